@@ -1,0 +1,58 @@
+// File services: existence tests, folder creation, whole-file reads and writes,
+// and a binary reader with absolute seeks.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace galerie {
+
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+
+// Creates the folder and every missing parent. An empty path throws
+// "Unable to create directory"; otherwise returns whether the folder exists afterwards.
+bool ForceDirectories(const std::string& path);
+
+// Largest file the program reads into memory at once; see files.cpp.
+inline constexpr std::int64_t kMaxReadFileBytes = std::int64_t{1} << 31;
+
+// Reads a whole file; a file that cannot be opened or read throws
+// "Cannot open file \"%s\". %s" with the path and the system's reason.
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+
+// Writes the bytes in one piece, creating or truncating the file. Failure throws
+// "Cannot create file \"%s\". %s" with the path and the system's reason.
+void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// The system's text for an errno value.
+std::string SystemReason(int errorNumber);
+
+// A file opened for binary reading with absolute seeks. Closed by the destructor.
+class TBinaryFile {
+public:
+    // Throws "Cannot open file \"%s\". %s" when the file cannot be opened.
+    explicit TBinaryFile(const std::string& path);
+    ~TBinaryFile();
+    TBinaryFile(const TBinaryFile&) = delete;
+    TBinaryFile& operator=(const TBinaryFile&) = delete;
+
+    std::int64_t Size() const { return size_; }
+    std::int64_t Position() const { return position_; }
+    // Moves to an absolute position; a negative position throws EInOutError.
+    // A position past the end is allowed; the next read there is short.
+    void Seek(std::int64_t position);
+    // Reads exactly count bytes or throws EInOutError "Read beyond end of file".
+    void ReadBuffer(void* buffer, std::size_t count);
+    // Reads up to count bytes, returns how many were read.
+    std::size_t Read(void* buffer, std::size_t count);
+
+private:
+    std::FILE* file_ = nullptr;
+    std::int64_t size_ = 0;
+    std::int64_t position_ = 0;
+};
+
+}  // namespace galerie

@@ -1,0 +1,238 @@
+#include "platform/jpeg_image.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+extern "C" {
+#include <jpeglib.h>
+#include <jerror.h>
+}
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace galerie {
+
+// kDefaultMaxPixels: 400 megapixels. Full-frame cameras give 24-60 MP, medium format
+// about 150 MP, stitched panoramas for the web rarely pass 200 MP. A hostile header can
+// claim 65535 x 65535 (4.3 gigapixels, 12 GiB of pixels); the limit is checked right
+// after the header is read, before any pixel buffer exists. At 3 bytes a pixel the
+// working bitmap of the largest accepted photograph is 1.2 GB.
+//
+// kDefaultMaxScans: 1000. A progressive file of a real camera or encoder has about
+// 10 scans; a crafted file can hold thousands of tiny scans that each make the decoder
+// walk every coefficient again, which turns a small file into minutes of work.
+
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which must not return. We jump
+// back to the caller, which turns the message code into the program's error.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    long maxScans;
+    bool tooManyScans;
+};
+
+void OnErrorExit(j_common_ptr cinfo) {
+    auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::longjmp(mgr->jump, 1);
+}
+
+void OnEmitMessage(j_common_ptr, int) {}  // warnings are ignored
+void OnOutputMessage(j_common_ptr) {}
+
+void InstallErrorManager(ErrorManager& mgr, long maxScans) {
+    jpeg_std_error(&mgr.pub);
+    mgr.pub.error_exit = OnErrorExit;
+    mgr.pub.emit_message = OnEmitMessage;
+    mgr.pub.output_message = OnOutputMessage;
+    mgr.maxScans = maxScans;
+    mgr.tooManyScans = false;
+}
+
+[[noreturn]] void ThrowCodecError(const ErrorManager& mgr) {
+    if (mgr.pub.msg_code == JERR_OUT_OF_MEMORY) throw EOutOfResources("Out of memory");
+    throw EJPEGError("JPEG error #" + std::to_string(mgr.pub.msg_code));
+}
+
+// Stops a progressive decode that has read more scans than any real file holds.
+void OnProgress(j_common_ptr cinfo) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    auto* mgr = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (d->is_decompressor && d->input_scan_number > mgr->maxScans) {
+        mgr->tooManyScans = true;
+        std::longjmp(mgr->jump, 1);
+    }
+}
+
+[[noreturn]] void ThrowTooLarge(std::int64_t w, std::int64_t h) {
+    throw EImageTooLarge("Image too large (" + std::to_string(w) + " x " + std::to_string(h) + " pixels)");
+}
+
+[[noreturn]] void ThrowTooManyScans() {
+    throw EImageTooLarge("JPEG file has too many scans");
+}
+
+// Decompressor state released on every path, the longjmp ones included: only plain C
+// data lives between setjmp and the jumps.
+struct Decompressor {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    jpeg_progress_mgr progress{};
+    bool created = false;
+    ~Decompressor() {
+        if (created) jpeg_destroy_decompress(&cinfo);
+    }
+};
+
+struct Compressor {
+    jpeg_compress_struct cinfo{};
+    ErrorManager err{};
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    bool created = false;
+    ~Compressor() {
+        if (created) jpeg_destroy_compress(&cinfo);
+        std::free(out);
+    }
+};
+
+// The header part of a decode; returns false when the library failed (the error code
+// is in the manager). Kept free of C++ objects so longjmp skips no destructor.
+bool ReadHeaderC(Decompressor& d, const std::uint8_t* data, std::size_t size) {
+    if (setjmp(d.err.jump)) return false;
+    jpeg_create_decompress(&d.cinfo);
+    d.created = true;
+    jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&d.cinfo, TRUE);
+    return true;
+}
+
+bool DecodeC(Decompressor& d, std::uint8_t* pixels, std::ptrdiff_t stride, std::int64_t maxPixels,
+             bool* tooLarge) {
+    if (setjmp(d.err.jump)) return false;
+    d.cinfo.dct_method = JDCT_FLOAT;
+    d.cinfo.out_color_space = JCS_EXT_BGR;
+    d.cinfo.scale_num = 1;
+    d.cinfo.scale_denom = 1;
+    *tooLarge = static_cast<std::int64_t>(d.cinfo.image_width) * d.cinfo.image_height > maxPixels;
+    if (*tooLarge) return true;
+    jpeg_start_decompress(&d.cinfo);
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+        JSAMPROW row = pixels + static_cast<std::ptrdiff_t>(d.cinfo.output_scanline) * stride;
+        jpeg_read_scanlines(&d.cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&d.cinfo);
+    return true;
+}
+
+bool EncodeC(Compressor& c, const std::uint8_t* pixels, std::ptrdiff_t stride, int width, int height,
+             bool progressive) {
+    if (setjmp(c.err.jump)) return false;
+    jpeg_create_compress(&c.cinfo);
+    c.created = true;
+    jpeg_mem_dest(&c.cinfo, &c.out, &c.outSize);
+    c.cinfo.image_width = static_cast<JDIMENSION>(width);
+    c.cinfo.image_height = static_cast<JDIMENSION>(height);
+    c.cinfo.input_components = 3;
+    c.cinfo.in_color_space = JCS_EXT_BGR;  // same colour conversion as RGB, read in our order
+    jpeg_set_defaults(&c.cinfo);
+    jpeg_set_quality(&c.cinfo, 90, TRUE);
+    c.cinfo.dct_method = JDCT_FLOAT;
+    if (progressive) jpeg_simple_progression(&c.cinfo);
+    jpeg_start_compress(&c.cinfo, TRUE);
+    while (c.cinfo.next_scanline < c.cinfo.image_height) {
+        auto row = const_cast<JSAMPROW>(pixels + static_cast<std::ptrdiff_t>(c.cinfo.next_scanline) * stride);
+        jpeg_write_scanlines(&c.cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&c.cinfo);
+    return true;
+}
+
+}  // namespace
+
+void TJPEGImage::LoadFromFile(const std::string& path) {
+    LoadFromBytes(ReadWholeFile(path));
+}
+
+void TJPEGImage::LoadFromBytes(std::vector<std::uint8_t> bytes) {
+    data_ = std::move(bytes);
+    hasBitmap_ = false;
+    bitmap_ = TRgbBitmap();
+    width_ = height_ = 0;
+    progressive_ = false;
+    ReadHeader();
+}
+
+void TJPEGImage::ReadHeader() {
+    Decompressor d;
+    InstallErrorManager(d.err, maxScans_);
+    d.cinfo.err = &d.err.pub;
+    if (!ReadHeaderC(d, data_.data(), data_.size())) ThrowCodecError(d.err);
+    width_ = static_cast<std::int32_t>(d.cinfo.image_width);
+    height_ = static_cast<std::int32_t>(d.cinfo.image_height);
+    progressive_ = d.cinfo.progressive_mode != 0;
+    if (static_cast<std::int64_t>(width_) * height_ > maxPixels_) ThrowTooLarge(width_, height_);
+}
+
+void TJPEGImage::DecodeTo(TRgbBitmap& bitmap) const {
+    if (hasBitmap_) {
+        bitmap = bitmap_;
+        return;
+    }
+    Decompressor d;
+    InstallErrorManager(d.err, maxScans_);
+    d.cinfo.err = &d.err.pub;
+    d.progress.progress_monitor = OnProgress;
+    if (!ReadHeaderC(d, data_.data(), data_.size())) ThrowCodecError(d.err);
+    d.cinfo.progress = &d.progress;
+
+    const std::int64_t w = d.cinfo.image_width, h = d.cinfo.image_height;
+    if (w * h > maxPixels_) ThrowTooLarge(w, h);
+    TRgbBitmap out(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h));
+    bool tooLarge = false;
+    if (!DecodeC(d, out.Data(), out.Stride(), maxPixels_, &tooLarge)) {
+        if (d.err.tooManyScans) ThrowTooManyScans();
+        ThrowCodecError(d.err);
+    }
+    if (tooLarge) ThrowTooLarge(w, h);
+    bitmap = std::move(out);
+}
+
+void TJPEGImage::Assign(const TRgbBitmap& bitmap) {
+    bitmap_ = bitmap;
+    hasBitmap_ = true;
+    data_.clear();
+    data_.shrink_to_fit();
+    width_ = bitmap.Width();
+    height_ = bitmap.Height();
+}
+
+std::vector<std::uint8_t> TJPEGImage::Encode() const {
+    if (!hasBitmap_ || bitmap_.Width() < 1 || bitmap_.Height() < 1) {
+        if (!hasBitmap_ && !data_.empty()) return data_;
+        throw EJPEGError("JPEG error #" + std::to_string(JERR_EMPTY_IMAGE));
+    }
+    Compressor c;
+    InstallErrorManager(c.err, maxScans_);
+    c.cinfo.err = &c.err.pub;
+    if (!EncodeC(c, bitmap_.Data(), bitmap_.Stride(), bitmap_.Width(), bitmap_.Height(), progressive_))
+        ThrowCodecError(c.err);
+    try {
+        return std::vector<std::uint8_t>(c.out, c.out + c.outSize);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfResources("Out of memory");
+    }
+}
+
+void TJPEGImage::SaveToFile(const std::string& path) const {
+    WriteWholeFile(path, Encode());
+}
+
+}  // namespace galerie

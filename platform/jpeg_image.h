@@ -1,0 +1,61 @@
+// The JPEG image class: holds a file's compressed data, decodes it into a bitmap,
+// takes a bitmap and encodes it. Built on libjpeg (interface 62).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/rgb_bitmap.h"
+
+namespace galerie {
+
+class TJPEGImage {
+public:
+    // Largest photograph decoded; see jpeg_image.cpp for why.
+    static constexpr std::int64_t kDefaultMaxPixels = 400'000'000;
+    // Largest number of scans accepted in a progressive file; see jpeg_image.cpp.
+    static constexpr long kDefaultMaxScans = 1000;
+
+    // Reads the whole file and its header (width, height, progressive or not).
+    // "Cannot open file ..." when unreadable, "JPEG error #%d" when not a JPEG.
+    void LoadFromFile(const std::string& path);
+    // As LoadFromFile, from bytes already in memory.
+    void LoadFromBytes(std::vector<std::uint8_t> bytes);
+
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
+    // True when the loaded file has more than one scan; the encoder follows it.
+    bool ProgressiveEncoding() const { return progressive_; }
+
+    // Decodes the loaded data at full size with the floating-point inverse DCT into a
+    // 24-bit bitmap; greyscale gives equal channels. Warnings are ignored, so a file cut
+    // short decodes with its missing end filled in.
+    void DecodeTo(TRgbBitmap& bitmap) const;
+
+    // Takes the bitmap's pixels for encoding; the compressed data held so far is dropped.
+    void Assign(const TRgbBitmap& bitmap);
+    // Encodes the bitmap taken last: quality 90 with baseline tables, floating-point DCT,
+    // progressive exactly when the loaded source was.
+    std::vector<std::uint8_t> Encode() const;
+    // Encodes in memory, then writes the file in one piece.
+    void SaveToFile(const std::string& path) const;
+
+    // Limits, lowered by tests and fuzzers.
+    void SetMaxPixels(std::int64_t maxPixels) { maxPixels_ = maxPixels; }
+    void SetMaxScans(long maxScans) { maxScans_ = maxScans; }
+
+private:
+    void ReadHeader();
+
+    std::vector<std::uint8_t> data_;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    bool progressive_ = false;
+    TRgbBitmap bitmap_;
+    bool hasBitmap_ = false;
+    std::int64_t maxPixels_ = kDefaultMaxPixels;
+    long maxScans_ = kDefaultMaxScans;
+};
+
+}  // namespace galerie
