@@ -1,0 +1,84 @@
+// The gallery engine: the generation run and every stage of a photograph's conversion.
+// Free of widget code: it reads settings through TGallerySettings and reaches its front
+// end through TRunHost.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "gallery/gallery_settings.h"
+#include "gallery/run_host.h"
+#include "platform/rgb_bitmap.h"
+
+namespace galerie {
+
+// The generate command's captions; comparisons are exact and case-sensitive.
+inline constexpr const char* kCaptionInitial = "Generovat ";  // with one trailing blank
+inline constexpr const char* kCaptionIdle = "Generovat";
+inline constexpr const char* kCaptionRunning = "Zastavit";
+inline constexpr const char* kRunCompleteMessage = "  Galerie je vytvořena.";
+
+// Stem of photograph k's output names: prefix, zeros to three digits, k.
+std::string ImageStem(const std::string& prefix, int k);
+
+class TGallery {
+public:
+    TGallery(TGallerySettings& settings, TRunHost& host) : settings_(settings), host_(host) {}
+
+    // The generate command: a stop request while the caption reads "Zastavit",
+    // otherwise a whole run. A press that arrives while an earlier run is still
+    // unwinding after a stop request is refused: it starts nothing.
+    void Button2Click();
+
+    // Ends the run with EAbort when the caption reads exactly "Generovat".
+    void CheckStop();
+
+    // Converts one photograph into one output JPEG file.
+    void Resize(const std::string& source, const std::string& target, double heightLimit, double widthLimit);
+
+    // Turns the working bitmap by a quarter turn when the EXIF orientation asks for it.
+    void CorrectOrientation(const std::string& source, TRgbBitmap& bitmap);
+
+    // Blends the watermark into the bottom-right corner of a display image.
+    void AddWatermark(TRgbBitmap& bitmap, const std::string& text, float visibility);
+
+    // Writes OutputFolder + "index.htm".
+    void WriteIndexPage();
+
+    // Lets the front end handle pending messages.
+    void Pump() { host_.Pump(); }
+
+    // Pump and stop test at a point inside a hot loop (one per pixel of a turn). The host
+    // is pumped only when a few milliseconds have passed since the last pump; the caption
+    // changes only while messages are handled, so a stop test between two pumps would
+    // see what the last one saw and is skipped with it.
+    void PumpAndCheckStopInLoop() {
+        if (++hotCalls_ & kHotCallsPerClockRead) return;
+        if (std::chrono::steady_clock::now() < nextHotPump_) return;
+        Pump();
+        CheckStop();
+        nextHotPump_ = std::chrono::steady_clock::now() + kHotPumpInterval;
+    }
+
+    TGallerySettings& Settings() { return settings_; }
+    TRunHost& Host() { return host_; }
+
+    // True while a run is in progress (also while it unwinds after a stop request).
+    bool Running() const { return runDepth_ > 0; }
+
+private:
+    void Run();
+
+    // Read the clock once every 4096 hot calls, pump at most every 10 ms.
+    static constexpr std::uint32_t kHotCallsPerClockRead = 4095;
+    static constexpr std::chrono::milliseconds kHotPumpInterval{10};
+
+    TGallerySettings& settings_;
+    TRunHost& host_;
+    int runDepth_ = 0;
+    std::uint32_t hotCalls_ = 0;
+    std::chrono::steady_clock::time_point nextHotPump_{};
+};
+
+}  // namespace galerie

@@ -1,0 +1,59 @@
+// The run's view of the gallery's settings. Every getter fetches the value from its
+// source at the moment of the call (the window's controls, the command line's options,
+// a test's fields); nothing is copied at the start of a run, so a change made while a
+// run pumps messages takes effect at its next read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/str_to_int.h"
+
+namespace galerie {
+
+// A colour as the window keeps it: 0x00BBGGRR.
+using TColor = std::uint32_t;
+
+class TGallerySettings {
+public:
+    virtual ~TGallerySettings() = default;
+
+    virtual std::string OutputFolder() = 0;   // joined to what follows without a separator
+    virtual std::string ImageFolder() = 0;    // relative to OutputFolder, also used in the page's links
+    virtual std::string NamePrefix() = 0;
+
+    // Integer settings as typed; the integer getters below convert them at every read.
+    virtual std::string PreviewMaxWidthText() = 0;
+    virtual std::string PreviewMaxHeightText() = 0;
+    virtual std::string ImageMaxWidthText() = 0;
+    virtual std::string ImageMaxHeightText() = 0;
+    virtual std::string PreviewsPerRowText() = 0;
+    virtual std::string WatermarkFontSizeText() = 0;
+
+    // Header and footer of the page, line by line: the count is read once, each line when
+    // it is written. A line that has gone throws "List index out of bounds (%d)".
+    virtual int HeaderLineCount() = 0;
+    virtual std::string HeaderLine(int index) = 0;
+    virtual int FooterLineCount() = 0;
+    virtual std::string FooterLine(int index) = 0;
+
+    virtual bool DateCaptions() = 0;
+    virtual bool RotateByExif() = 0;
+
+    virtual std::string WatermarkText() = 0;
+    virtual std::string WatermarkPicture() = 0;   // path of a JPEG file, empty when none
+    virtual int WatermarkVisibility() = 0;        // 0 to 10, in tenths
+    virtual std::string WatermarkFontName() = 0;
+    virtual bool WatermarkBold() = 0;
+    virtual bool WatermarkItalic() = 0;
+    virtual TColor WatermarkColor() = 0;
+
+    std::int32_t PreviewMaxWidth() { return StrToInt(PreviewMaxWidthText()); }
+    std::int32_t PreviewMaxHeight() { return StrToInt(PreviewMaxHeightText()); }
+    std::int32_t ImageMaxWidth() { return StrToInt(ImageMaxWidthText()); }
+    std::int32_t ImageMaxHeight() { return StrToInt(ImageMaxHeightText()); }
+    std::int32_t PreviewsPerRow() { return StrToInt(PreviewsPerRowText()); }
+    std::int32_t WatermarkFontSize() { return StrToInt(WatermarkFontSizeText()); }
+};
+
+}  // namespace galerie

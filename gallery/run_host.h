@@ -1,0 +1,40 @@
+// What a run needs of its front end besides the settings: the ordered source list, the
+// generate command's caption (the run's state and stop signal), the progress bar, the
+// message pump and the information box. The window, the command line and the tests
+// each implement it.
+#pragma once
+
+#include <string>
+
+namespace galerie {
+
+class TRunHost {
+public:
+    virtual ~TRunHost() = default;
+
+    // The source list, read when needed. SourceAt throws EListError
+    // "List index out of bounds (%d)" when the entry has gone.
+    virtual int SourceCount() = 0;
+    virtual std::string SourceAt(int index) = 0;
+
+    // The generate command's caption.
+    virtual std::string Caption() = 0;
+    virtual void SetCaption(const std::string& caption) = 0;
+
+    // The progress bar, minimum 0.
+    virtual void SetProgressMax(int maximum) = 0;
+    virtual void SetProgressPosition(int position) = 0;
+
+    // Lets the front end handle every pending message (for the window: repaint, react to
+    // the user, a press of the generate command included). Must be cheap to call when
+    // nothing is pending; the engine also throttles the calls in hot loops.
+    virtual void Pump() = 0;
+
+    // The plain information box (end of a run); returns when the user has closed it.
+    virtual void ShowMessage(const std::string& text) = 0;
+
+    // Screen resolution used for the watermark's font size in points.
+    virtual int ScreenPixelsPerInch() { return 96; }
+};
+
+}  // namespace galerie
