@@ -1,0 +1,98 @@
+// TExif: the decoded EXIF values of one JPEG file (IFD0 and the Exif sub-directory).
+// Texts are the file's bytes as stored, with no character-set conversion.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/files.h"
+
+namespace galerie {
+
+// The 32-bit value with its four bytes in reverse order.
+std::uint32_t Swap32(std::uint32_t value);
+
+// One 12-byte directory entry, in host byte order once read (see TExif::ReadEntry).
+struct TIfdEntry {
+    std::uint16_t Tag = 0;
+    std::uint16_t FieldType = 0;
+    std::uint32_t Count = 0;
+    std::uint32_t ValueOffset = 0;
+};
+
+class TExif {
+public:
+    std::string ImageDescription;
+    std::string Make;
+    std::string Model;
+    std::uint8_t Orientation = 0;        // the code as stored, 0 when absent
+    std::string OrientationText;
+    std::string Copyright;
+    bool HasExif = false;                // an APP1 marker was found
+    std::string DateTime;                // "YYYY:MM:DD HH:MM:SS" in a well-formed file
+    std::string DateTimeOriginal;
+    std::string DateTimeDigitized;
+    std::string UserComment;
+    std::string ExposureTime;
+    std::string FNumber;
+    std::string ShutterSpeedValue;
+    std::string ApertureValue;
+    std::string MaxApertureValue;
+    std::uint8_t ExposureProgram = 0;
+    std::string ExposureProgramText;
+    std::int32_t PixelXDimension = 0;
+    std::int32_t PixelYDimension = 0;
+    std::int32_t XResolution = 0;        // numerator of the stored rational
+    std::int32_t YResolution = 0;        // numerator of the stored rational
+    std::uint8_t MeteringMode = 0;
+    std::string MeteringModeText;
+    std::uint8_t LightSource = 0;
+    std::string LightSourceText;
+    std::uint8_t Flash = 0;
+    std::string FlashText;
+    std::uint16_t ISOSpeedRatings = 0;
+    std::string Software;
+    std::string Artist;
+    std::string CompressedBitsPerPixel;
+    std::unique_ptr<TBinaryFile> SourceFile;  // open only while ReadFromFile runs
+    std::uint32_t ExifIfdOffset = 0;     // from the TIFF base; 0 means none
+    bool BigEndian = false;              // the TIFF byte-order mark is "MM"
+
+    // Every field cleared.
+    TExif();
+
+    // Every text empty, every number and code 0, HasExif false, ExifIfdOffset 0.
+    // BigEndian and SourceFile are left alone.
+    void Clear();
+
+    // Fills the fields from the file. A path that names no file changes nothing.
+    // A structural short read or a negative seek throws EInOutError; fields filled
+    // before it keep their values. The file is closed on every path.
+    void ReadFromFile(const std::string& fileName);
+
+private:
+    // File position of the first byte of the TIFF header.
+    std::int32_t tiffBase_ = 0;
+    // Bytes the value readers may still read in this ReadFromFile call (see exif.cpp).
+    std::int64_t valueBudget_ = 0;
+
+    void FindApp1AndWalk();
+    void WalkIfd0(std::uint32_t ifd0Offset, std::uint16_t countAtBasePlus8);
+    void WalkExifIfd();
+    void DispatchIfd0Entry(const TIfdEntry& entry);
+    void DispatchExifEntry(const TIfdEntry& entry);
+    std::int32_t ValuePosition(std::uint32_t valueOffset) const;
+
+    std::uint16_t Order16(std::uint16_t fileValue) const;
+    std::uint32_t Order32(std::uint32_t fileValue) const;
+
+    void ReadEntry(TIfdEntry& entry);
+    void ReadText(std::int32_t position, std::uint32_t count, std::string& text);
+    std::int32_t ReadLong(std::int32_t position);
+    void ReadRationalText(std::int32_t position, bool asNumber, std::string& text);
+    float ReadRationalNumber(std::int32_t position);
+    void ShutterSpeedText(std::int32_t position, std::string& text);
+};
+
+}  // namespace galerie
