@@ -1,0 +1,83 @@
+// The generate command: stop request or a whole run.
+#include "gallery/gallery.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace galerie {
+
+namespace {
+
+// Counts a run in progress for as long as it is on the stack, on every path.
+class RunDepthGuard {
+public:
+    explicit RunDepthGuard(int& depth) : depth_(depth) { ++depth_; }
+    ~RunDepthGuard() { --depth_; }
+    RunDepthGuard(const RunDepthGuard&) = delete;
+    RunDepthGuard& operator=(const RunDepthGuard&) = delete;
+
+private:
+    int& depth_;
+};
+
+}  // namespace
+
+void TGallery::CheckStop() {
+    if (host_.Caption() == kCaptionIdle) throw EAbort();
+}
+
+void TGallery::Button2Click() {
+    if (host_.Caption() == kCaptionRunning) {
+        host_.SetCaption(kCaptionIdle);  // a stop request, nothing else
+        return;
+    }
+    // A press while a stopped run has not yet reached its stop test (or is writing the
+    // page) would start a second run inside the first; it is refused instead.
+    if (Running()) return;
+    RunDepthGuard guard(runDepth_);
+    Run();
+}
+
+void TGallery::Run() {
+    Pump();
+
+    // Whether a creation succeeded is not examined here: a missing folder shows up as an
+    // error when the first image is written. An empty OutputFolder fails at once.
+    if (!DirectoryExists(settings_.OutputFolder())) ForceDirectories(settings_.OutputFolder());
+    const std::string imageFolder = settings_.OutputFolder() + settings_.ImageFolder();
+    if (!DirectoryExists(imageFolder)) ForceDirectories(imageFolder);
+
+    host_.SetCaption(kCaptionRunning);
+    const int n = host_.SourceCount();
+    host_.SetProgressMax(n - 1);
+
+    for (int i = 0; i < n; ++i) {
+        Pump();
+        if (host_.Caption() == kCaptionIdle) {
+            host_.SetProgressPosition(0);
+            throw EAbort();
+        }
+        const std::string stem = ImageStem(settings_.NamePrefix(), i + 1);
+
+        const double previewHeight = settings_.PreviewMaxHeight();
+        const double previewWidth = settings_.PreviewMaxWidth();
+        const std::string previewSource = host_.SourceAt(i);
+        const std::string previewPath = settings_.OutputFolder() + settings_.ImageFolder() + stem + "_nahled.jpg";
+        Resize(previewSource, previewPath, previewHeight, previewWidth);
+
+        const double imageHeight = settings_.ImageMaxHeight();
+        const double imageWidth = settings_.ImageMaxWidth();
+        const std::string imageSource = host_.SourceAt(i);
+        const std::string imagePath = settings_.OutputFolder() + settings_.ImageFolder() + stem + ".jpg";
+        Resize(imageSource, imagePath, imageHeight, imageWidth);
+
+        host_.SetProgressPosition(i);
+        Pump();
+    }
+
+    WriteIndexPage();  // no stop test from here on
+
+    host_.SetCaption(kCaptionIdle);
+    host_.ShowMessage(kRunCompleteMessage);
+}
+
+}  // namespace galerie

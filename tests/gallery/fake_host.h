@@ -1,0 +1,105 @@
+// Settings and run host for driving the engine in tests: plain fields that tests change
+// at any moment (also from inside a pump), and a log of every read in its order.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gallery/gallery_settings.h"
+#include "gallery/run_host.h"
+#include "platform/errors.h"
+
+namespace galerie::test {
+
+class FakeSettings : public TGallerySettings {
+public:
+    std::string outputFolder = "/tmp/galerie/";
+    std::string imageFolder = "obr/";
+    std::string namePrefix;
+    std::string previewMaxWidth = "120", previewMaxHeight = "120";
+    std::string imageMaxWidth = "800", imageMaxHeight = "800";
+    std::string previewsPerRow = "7";
+    std::string watermarkFontSize = "11";
+    std::vector<std::string> header, footer;
+    bool dateCaptions = false, rotateByExif = true;
+    std::string watermarkText, watermarkPicture;
+    int watermarkVisibility = 1;
+    std::string watermarkFontName = "Courier New";
+    bool watermarkBold = false, watermarkItalic = false;
+    TColor watermarkColor = 0;
+
+    // Every getter appends its field's name here when called.
+    std::vector<std::string> reads;
+
+    std::string OutputFolder() override { return Read("OutputFolder", outputFolder); }
+    std::string ImageFolder() override { return Read("ImageFolder", imageFolder); }
+    std::string NamePrefix() override { return Read("NamePrefix", namePrefix); }
+    std::string PreviewMaxWidthText() override { return Read("PreviewMaxWidth", previewMaxWidth); }
+    std::string PreviewMaxHeightText() override { return Read("PreviewMaxHeight", previewMaxHeight); }
+    std::string ImageMaxWidthText() override { return Read("ImageMaxWidth", imageMaxWidth); }
+    std::string ImageMaxHeightText() override { return Read("ImageMaxHeight", imageMaxHeight); }
+    std::string PreviewsPerRowText() override { return Read("PreviewsPerRow", previewsPerRow); }
+    std::string WatermarkFontSizeText() override { return Read("WatermarkFontSize", watermarkFontSize); }
+    int HeaderLineCount() override { return Read("HeaderLineCount", static_cast<int>(header.size())); }
+    std::string HeaderLine(int i) override { return Line("HeaderLine", header, i); }
+    int FooterLineCount() override { return Read("FooterLineCount", static_cast<int>(footer.size())); }
+    std::string FooterLine(int i) override { return Line("FooterLine", footer, i); }
+    bool DateCaptions() override { return Read("DateCaptions", dateCaptions); }
+    bool RotateByExif() override { return Read("RotateByExif", rotateByExif); }
+    std::string WatermarkText() override { return Read("WatermarkText", watermarkText); }
+    std::string WatermarkPicture() override { return Read("WatermarkPicture", watermarkPicture); }
+    int WatermarkVisibility() override { return Read("WatermarkVisibility", watermarkVisibility); }
+    std::string WatermarkFontName() override { return Read("WatermarkFontName", watermarkFontName); }
+    bool WatermarkBold() override { return Read("WatermarkBold", watermarkBold); }
+    bool WatermarkItalic() override { return Read("WatermarkItalic", watermarkItalic); }
+    TColor WatermarkColor() override { return Read("WatermarkColor", watermarkColor); }
+
+private:
+    template <typename T>
+    T Read(const char* name, const T& value) {
+        reads.emplace_back(name);
+        return value;
+    }
+    std::string Line(const char* name, const std::vector<std::string>& lines, int i) {
+        reads.emplace_back(name);
+        if (i < 0 || i >= static_cast<int>(lines.size()))
+            throw EListError("List index out of bounds (" + std::to_string(i) + ")");
+        return lines[static_cast<std::size_t>(i)];
+    }
+};
+
+class FakeHost : public TRunHost {
+public:
+    std::vector<std::string> sources;
+    std::string caption = "Generovat ";
+    int progressMax = -100, progressPosition = -100;
+    std::vector<int> positions;        // every position set, in order
+    std::vector<std::string> messages;
+    int pumps = 0;
+    int dpi = 96;
+    // Called at every pump with the pump's number (from 1): tests press buttons,
+    // change settings or edit the list here.
+    std::function<void(int)> onPump;
+
+    int SourceCount() override { return static_cast<int>(sources.size()); }
+    std::string SourceAt(int i) override {
+        if (i < 0 || i >= SourceCount()) throw EListError("List index out of bounds (" + std::to_string(i) + ")");
+        return sources[static_cast<std::size_t>(i)];
+    }
+    std::string Caption() override { return caption; }
+    void SetCaption(const std::string& c) override { caption = c; }
+    void SetProgressMax(int m) override { progressMax = m; }
+    void SetProgressPosition(int p) override {
+        progressPosition = p;
+        positions.push_back(p);
+    }
+    void Pump() override {
+        ++pumps;
+        if (onPump) onPump(pumps);
+    }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    int ScreenPixelsPerInch() override { return dpi; }
+};
+
+}  // namespace galerie::test
