@@ -21,6 +21,8 @@ struct TIfdEntry {
     std::uint32_t ValueOffset = 0;
 };
 
+struct TTagRule;  // one row of the tag tables, exif_tags.h
+
 class TExif {
 public:
     std::string ImageDescription;
@@ -72,27 +74,31 @@ public:
     void ReadFromFile(const std::string& fileName);
 
 private:
-    // File position of the first byte of the TIFF header.
+    // File position of the first byte of the TIFF header; offsets count from it.
     std::int32_t tiffBase_ = 0;
-    // Bytes the value readers may still read in this ReadFromFile call (see exif.cpp).
-    std::int64_t valueBudget_ = 0;
+    // Bytes the text reader may still read in this ReadFromFile call (see exif.cpp).
+    std::int64_t textBudget_ = 0;
 
-    void FindApp1AndWalk();
-    void WalkIfd0(std::uint32_t ifd0Offset, std::uint16_t countAtBasePlus8);
+    bool FindApp1();
+    void ReadTiffHeaderAndIfd0();
     void WalkExifIfd();
-    void DispatchIfd0Entry(const TIfdEntry& entry);
-    void DispatchExifEntry(const TIfdEntry& entry);
+    void WalkEntries(std::uint32_t count, bool exifDirectory);
+    void ApplyTagRule(const TTagRule& rule, const TIfdEntry& entry);
     std::int32_t ValuePosition(std::uint32_t valueOffset) const;
+    std::uint16_t ReadCount();
+    std::uint16_t FileOrder16(const std::uint8_t* bytes) const;
+    std::uint32_t FileOrder32(const std::uint8_t* bytes) const;
 
-    std::uint16_t Order16(std::uint16_t fileValue) const;
-    std::uint32_t Order32(std::uint32_t fileValue) const;
-
+    // Reads the next 12 bytes of SourceFile as an entry; a short read throws.
     void ReadEntry(TIfdEntry& entry);
+    // The value readers take an absolute file position and leave the file position as
+    // they found it. Their own short reads and arithmetic faults give the empty text
+    // or 0; a negative position throws EInOutError.
     void ReadText(std::int32_t position, std::uint32_t count, std::string& text);
     std::int32_t ReadLong(std::int32_t position);
     void ReadRationalText(std::int32_t position, bool asNumber, std::string& text);
     float ReadRationalNumber(std::int32_t position);
-    void ShutterSpeedText(std::int32_t position, std::string& text);
+    void ReadShutterSpeedText(std::int32_t position, std::string& text);
 };
 
 }  // namespace galerie
