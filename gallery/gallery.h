@@ -22,6 +22,10 @@ inline constexpr const char* kRunCompleteMessage = "  Galerie je vytvořena.";
 // Stem of photograph k's output names: prefix, zeros to three digits, k.
 std::string ImageStem(const std::string& prefix, int k);
 
+// The watermark's weight for a visibility position of 0 to 10: p x 0.1 in extended
+// precision, as a 32-bit float.
+float VisibilityFactor(int position);
+
 class TGallery {
 public:
     TGallery(TGallerySettings& settings, TRunHost& host) : settings_(settings), host_(host) {}
@@ -45,6 +49,11 @@ public:
 
     // Writes OutputFolder + "index.htm".
     void WriteIndexPage();
+
+    // The steps of a run, public so that a front end can spread the photographs over
+    // several threads: the folder preparation, and the two conversions of list entry i.
+    void PrepareFolders();
+    void ConvertPhotograph(int index);
 
     // Lets the front end handle pending messages.
     void Pump() { host_.Pump(); }

@@ -37,14 +37,33 @@ void TGallery::Button2Click() {
     Run();
 }
 
-void TGallery::Run() {
-    Pump();
-
+void TGallery::PrepareFolders() {
     // Whether a creation succeeded is not examined here: a missing folder shows up as an
     // error when the first image is written. An empty OutputFolder fails at once.
     if (!DirectoryExists(settings_.OutputFolder())) ForceDirectories(settings_.OutputFolder());
     const std::string imageFolder = settings_.OutputFolder() + settings_.ImageFolder();
     if (!DirectoryExists(imageFolder)) ForceDirectories(imageFolder);
+}
+
+void TGallery::ConvertPhotograph(int index) {
+    const std::string stem = ImageStem(settings_.NamePrefix(), index + 1);
+
+    const double previewHeight = settings_.PreviewMaxHeight();
+    const double previewWidth = settings_.PreviewMaxWidth();
+    const std::string previewSource = host_.SourceAt(index);
+    const std::string previewPath = settings_.OutputFolder() + settings_.ImageFolder() + stem + "_nahled.jpg";
+    Resize(previewSource, previewPath, previewHeight, previewWidth);
+
+    const double imageHeight = settings_.ImageMaxHeight();
+    const double imageWidth = settings_.ImageMaxWidth();
+    const std::string imageSource = host_.SourceAt(index);
+    const std::string imagePath = settings_.OutputFolder() + settings_.ImageFolder() + stem + ".jpg";
+    Resize(imageSource, imagePath, imageHeight, imageWidth);
+}
+
+void TGallery::Run() {
+    Pump();
+    PrepareFolders();
 
     host_.SetCaption(kCaptionRunning);
     const int n = host_.SourceCount();
@@ -56,20 +75,7 @@ void TGallery::Run() {
             host_.SetProgressPosition(0);
             throw EAbort();
         }
-        const std::string stem = ImageStem(settings_.NamePrefix(), i + 1);
-
-        const double previewHeight = settings_.PreviewMaxHeight();
-        const double previewWidth = settings_.PreviewMaxWidth();
-        const std::string previewSource = host_.SourceAt(i);
-        const std::string previewPath = settings_.OutputFolder() + settings_.ImageFolder() + stem + "_nahled.jpg";
-        Resize(previewSource, previewPath, previewHeight, previewWidth);
-
-        const double imageHeight = settings_.ImageMaxHeight();
-        const double imageWidth = settings_.ImageMaxWidth();
-        const std::string imageSource = host_.SourceAt(i);
-        const std::string imagePath = settings_.OutputFolder() + settings_.ImageFolder() + stem + ".jpg";
-        Resize(imageSource, imagePath, imageHeight, imageWidth);
-
+        ConvertPhotograph(i);
         host_.SetProgressPosition(i);
         Pump();
     }

@@ -18,6 +18,10 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 }  // namespace
 
+float VisibilityFactor(int position) {
+    return static_cast<float>(static_cast<long double>(position) * 0.1L);
+}
+
 void TGallery::Resize(const std::string& source, const std::string& target, double heightLimit,
                       double widthLimit) {
     TJPEGImage jpeg;
@@ -45,7 +49,7 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
     if (wantsWatermark && !EndsWith(target, "nahled.jpg")) {
         const int p = settings_.WatermarkVisibility();
         const std::string text = settings_.WatermarkText();
-        AddWatermark(scaled, text, static_cast<float>(static_cast<long double>(p) * 0.1L));
+        AddWatermark(scaled, text, VisibilityFactor(p));
     }
 
     jpeg.Assign(scaled);

@@ -1,0 +1,37 @@
+#include "cli/cli_host.h"
+
+#include "cli/stop_signal.h"
+#include "platform/errors.h"
+
+namespace galerie::cli {
+
+std::string TCliHost::SourceAt(int index) {
+    if (index < 0 || index >= SourceCount())
+        throw EListError(FormatMessage("List index out of bounds (%d)", {std::to_string(index)}));
+    const std::string& path = sources_[static_cast<std::size_t>(index)];
+    if (index != lastAnnounced_) {  // each photograph is read twice; announce it once
+        lastAnnounced_ = index;
+        progress_.Begin(index + 1, path);
+    }
+    return path;
+}
+
+void TCliHost::SetProgressMax(int maximum) {
+    progress_.Start(maximum + 1);
+}
+
+void TCliHost::SetProgressPosition(int position) {
+    progress_.SetDone(position + 1);
+}
+
+void TCliHost::Pump() {
+    // Ctrl-C is a press of the stop command; the run notices it at its next stop test.
+    if (StopRequested() && caption_ == kCaptionRunning) caption_ = kCaptionIdle;
+}
+
+void TCliHost::ShowMessage(const std::string& text) {
+    progress_.Finish();
+    if (!quiet_) messages_ << text << '\n';
+}
+
+}  // namespace galerie::cli

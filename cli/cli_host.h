@@ -1,0 +1,41 @@
+// The command line's run host: the photographs as the list, a caption kept in memory,
+// Ctrl-C turned into a press of the stop command at the next pump, progress on stderr.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/progress_reporter.h"
+#include "gallery/gallery.h"
+#include "gallery/run_host.h"
+
+namespace galerie::cli {
+
+class TCliHost : public TRunHost {
+public:
+    TCliHost(std::vector<std::string> sources, TProgressReporter& progress, std::ostream& messages, bool quiet)
+        : sources_(std::move(sources)), progress_(progress), messages_(messages), quiet_(quiet) {}
+
+    int SourceCount() override { return static_cast<int>(sources_.size()); }
+    std::string SourceAt(int index) override;
+    std::string Caption() override { return caption_; }
+    void SetCaption(const std::string& caption) override { caption_ = caption; }
+    void SetProgressMax(int maximum) override;
+    void SetProgressPosition(int position) override;
+    void Pump() override;
+    void ShowMessage(const std::string& text) override;
+
+    TProgressReporter& Progress() { return progress_; }
+    const std::vector<std::string>& Sources() const { return sources_; }
+
+private:
+    std::vector<std::string> sources_;
+    TProgressReporter& progress_;
+    std::ostream& messages_;
+    bool quiet_;
+    std::string caption_ = kCaptionInitial;
+    int lastAnnounced_ = -1;
+};
+
+}  // namespace galerie::cli

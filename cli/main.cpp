@@ -1,0 +1,81 @@
+// galerie-cli: the batch front end of the gallery engine.
+#include <unistd.h>
+
+#include <QGuiApplication>
+
+#include <iostream>
+#include <memory>
+
+#include "cli/cli_host.h"
+#include "cli/cli_settings.h"
+#include "cli/exif_command.h"
+#include "cli/options.h"
+#include "cli/parallel_run.h"
+#include "cli/stop_signal.h"
+#include "gallery/gallery.h"
+#include "platform/errors.h"
+
+namespace {
+
+using namespace galerie;
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitStopped = 130;
+
+int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
+    // The watermark draws its text through Qt's font engine, which needs an application
+    // object; the offscreen platform needs no display.
+    std::unique_ptr<QGuiApplication> qt;
+    if (!options.watermarkText.empty() || !options.watermarkPicture.empty()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        qt = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    cli::InstallStopSignal();
+    cli::TCliSettings settings(options);
+    cli::TProgressReporter progress(stderr, options.quiet, ::isatty(STDERR_FILENO) != 0);
+    cli::TCliHost host(options.photos, progress, std::cout, options.quiet);
+    try {
+        if (cli::EffectiveJobs(options.jobs) > 1) {
+            cli::RunParallel(settings, host, cli::EffectiveJobs(options.jobs));
+        } else {
+            TGallery gallery(settings, host);
+            gallery.Button2Click();
+        }
+    } catch (...) {
+        progress.Finish();
+        throw;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "exif") {
+        args.erase(args.begin());
+        if (args.empty()) {
+            std::cerr << "Použití: galerie-cli exif SOUBOR...\n";
+            return kExitUsage;
+        }
+        return galerie::cli::RunExifCommand(args, std::cout, std::cerr);
+    }
+    try {
+        const galerie::cli::TCliOptions options = galerie::cli::ParseOptions(args);
+        if (options.help) {
+            std::cout << galerie::cli::HelpText();
+            return 0;
+        }
+        return RunGallery(options, argc, argv);
+    } catch (const galerie::cli::UsageError& e) {
+        std::cerr << "galerie-cli: " << e.what() << "\n\n" << galerie::cli::HelpText();
+        return kExitUsage;
+    } catch (const galerie::EAbort&) {
+        std::cerr << "Zastaveno.\n";
+        return kExitStopped;
+    } catch (const std::exception& e) {
+        std::cerr << galerie::ErrorBoxText(e.what()) << '\n';
+        return kExitFailure;
+    }
+}

@@ -1,0 +1,117 @@
+#include "cli/parallel_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "cli/stop_signal.h"
+#include "gallery/gallery.h"
+#include "platform/errors.h"
+
+namespace galerie::cli {
+
+namespace {
+
+// State shared by the worker threads.
+struct TSharedRun {
+    std::vector<std::string> sources;  // the list as it was at the start
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};     // Ctrl-C seen, or another photograph failed
+    std::mutex errorMutex;
+    int errorIndex = -1;
+    std::exception_ptr error;
+};
+
+// What one worker's engine sees: the shared list, a caption that turns to "Generovat"
+// when the run must stop, and no window to pump.
+class TWorkerHost : public TRunHost {
+public:
+    TWorkerHost(TSharedRun& run, TProgressReporter& progress) : run_(run), progress_(progress) {}
+
+    int SourceCount() override { return static_cast<int>(run_.sources.size()); }
+    std::string SourceAt(int index) override {
+        if (index < 0 || index >= SourceCount())
+            throw EListError(FormatMessage("List index out of bounds (%d)", {std::to_string(index)}));
+        return run_.sources[static_cast<std::size_t>(index)];
+    }
+    std::string Caption() override { return run_.stop.load() ? kCaptionIdle : kCaptionRunning; }
+    void SetCaption(const std::string&) override {}
+    void SetProgressMax(int) override {}
+    void SetProgressPosition(int) override {}
+    void Pump() override {
+        if (StopRequested()) run_.stop.store(true);
+    }
+    void ShowMessage(const std::string&) override {}
+
+private:
+    TSharedRun& run_;
+    TProgressReporter& progress_;
+};
+
+void Work(TGallerySettings& settings, TSharedRun& run, TProgressReporter& progress) {
+    TWorkerHost host(run, progress);
+    TGallery gallery(settings, host);
+    const int n = static_cast<int>(run.sources.size());
+    for (;;) {
+        host.Pump();
+        if (run.stop.load()) return;
+        const int i = run.next.fetch_add(1);
+        if (i >= n) return;
+        try {
+            progress.Begin(i + 1, run.sources[static_cast<std::size_t>(i)]);
+            gallery.ConvertPhotograph(i);
+            progress.SetDone(run.done.fetch_add(1) + 1);
+        } catch (const EAbort&) {
+            return;
+        } catch (...) {
+            std::lock_guard lock(run.errorMutex);
+            if (run.errorIndex < 0 || i < run.errorIndex) {
+                run.errorIndex = i;
+                run.error = std::current_exception();
+            }
+            run.stop.store(true);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int EffectiveJobs(int requested) {
+    if (requested > 0) return requested;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs) {
+    TGallery gallery(settings, host);
+    gallery.Pump();
+    gallery.PrepareFolders();
+    host.SetCaption(kCaptionRunning);
+
+    TSharedRun run;
+    run.sources = host.Sources();
+    const int n = static_cast<int>(run.sources.size());
+    host.SetProgressMax(n - 1);
+
+    TProgressReporter& progress = host.Progress();
+    {
+        std::vector<std::jthread> workers;
+        const int threads = std::min(jobs, std::max(n, 1));
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([&] { Work(settings, run, progress); });
+    }  // every worker has ended here
+
+    if (run.error) std::rethrow_exception(run.error);
+    if (run.stop.load() || StopRequested()) throw EAbort();
+
+    gallery.WriteIndexPage();
+    host.SetCaption(kCaptionIdle);
+    host.ShowMessage(kRunCompleteMessage);
+}
+
+}  // namespace galerie::cli

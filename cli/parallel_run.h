@@ -1,0 +1,19 @@
+// A run with several photographs converted at once, one thread each. Every file comes
+// out byte for byte as in a run on one thread; only the order of writing differs.
+#pragma once
+
+#include "cli/cli_host.h"
+#include "gallery/gallery_settings.h"
+
+namespace galerie::cli {
+
+// 0 means one job per core.
+int EffectiveJobs(int requested);
+
+// The run of the generate command with `jobs` conversions in flight: folders, every
+// photograph, then the page and the completion message. A stop request (Ctrl-C) ends it
+// with EAbort once the conversions in flight have stopped; the first error (of the
+// lowest photograph number) is raised after every thread has ended.
+void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs);
+
+}  // namespace galerie::cli

@@ -1,0 +1,69 @@
+#include "cli/progress_reporter.h"
+
+#include <filesystem>
+
+namespace galerie::cli {
+
+std::string FormatDuration(std::chrono::seconds s) {
+    const long total = static_cast<long>(s.count());
+    char buf[32];
+    if (total >= 3600)
+        std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
+    else
+        std::snprintf(buf, sizeof buf, "%ld:%02ld", total / 60, total % 60);
+    return buf;
+}
+
+void TProgressReporter::Start(int total) {
+    std::lock_guard lock(mutex_);
+    total_ = total;
+    done_ = 0;
+    start_ = std::chrono::steady_clock::now();
+}
+
+void TProgressReporter::Begin(int k, const std::string& path) {
+    if (quiet_) return;
+    std::lock_guard lock(mutex_);
+    current_ = path;
+    if (terminal_) {
+        DrawBar(path);
+    } else {
+        std::fprintf(out_, "%d/%d %s\n", k, total_, path.c_str());
+        std::fflush(out_);
+    }
+}
+
+void TProgressReporter::SetDone(int count) {
+    std::lock_guard lock(mutex_);
+    done_ = count;
+    if (!quiet_ && terminal_) DrawBar(current_);
+}
+
+void TProgressReporter::Finish() {
+    if (quiet_) return;
+    std::lock_guard lock(mutex_);
+    if (terminal_ && drawn_) {
+        std::fputc('\n', out_);
+        std::fflush(out_);
+    }
+    drawn_ = false;
+}
+
+void TProgressReporter::DrawBar(const std::string& path) {
+    constexpr int kWidth = 24;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_);
+    std::string remaining = "?";
+    if (done_ > 0 && done_ <= total_)
+        remaining = FormatDuration(elapsed * (total_ - done_) / done_);
+    const int filled = total_ > 0 ? kWidth * done_ / total_ : 0;
+    const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
+                            std::string(static_cast<std::size_t>(kWidth - filled), '.');
+    std::string name = std::filesystem::path(path).filename().string();
+    if (name.size() > 30) name = name.substr(0, 27) + "...";
+    std::fprintf(out_, "\r\033[K[%s] %d/%d  %s  %s, zbývá %s", bar.c_str(), done_, total_, name.c_str(),
+                 FormatDuration(elapsed).c_str(), remaining.c_str());
+    std::fflush(out_);
+    drawn_ = true;
+}
+
+}  // namespace galerie::cli

@@ -1,0 +1,66 @@
+// Every shared test photograph converted with the default limits must give byte for byte
+// the preview and display files listed in expected-outputs.tsv, with rotation on and off.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/temp_dir.h"
+#include "common/testdata.h"
+#include "gallery/fake_host.h"
+#include "gallery/gallery.h"
+#include "platform/files.h"
+
+namespace galerie {
+namespace {
+
+struct ExpectedRow {
+    std::string file, rotation, previewSha, displaySha;
+};
+
+std::vector<ExpectedRow> ReadExpectedRows() {
+    std::vector<ExpectedRow> rows;
+    std::ifstream in(test::TestDataDir() + "/expected-outputs.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line.rfind("file\t", 0) == 0) continue;
+        std::istringstream fields(line);
+        ExpectedRow r;
+        std::getline(fields, r.file, '\t');
+        std::getline(fields, r.rotation, '\t');
+        std::getline(fields, r.previewSha, '\t');
+        std::getline(fields, r.displaySha, '\t');
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+std::string Sha256Of(const std::string& path) {
+    const auto bytes = ReadWholeFile(path);
+    QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+TEST(ExpectedOutputs, EveryTestPhotographMatchesTheReferenceFiles) {
+    const auto rows = ReadExpectedRows();
+    ASSERT_GE(rows.size(), 30u) << "expected-outputs.tsv not found under " << test::TestDataDir();
+    test::TempDir dir;
+    test::FakeSettings settings;
+    test::FakeHost host;
+    TGallery gallery(settings, host);
+    host.caption = "Zastavit";  // as inside a run
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file + " rotation " + row.rotation);
+        settings.rotateByExif = row.rotation == "on";
+        const std::string source = test::TestPhoto(row.file);
+        gallery.Resize(source, dir.File("p_nahled.jpg"), 120, 120);
+        gallery.Resize(source, dir.File("p.jpg"), 800, 800);
+        EXPECT_EQ(Sha256Of(dir.File("p_nahled.jpg")), row.previewSha);
+        EXPECT_EQ(Sha256Of(dir.File("p.jpg")), row.displaySha);
+    }
+}
+
+}  // namespace
+}  // namespace galerie
