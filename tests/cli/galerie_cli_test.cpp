@@ -1,0 +1,126 @@
+// galerie-cli as a user runs it: a real process on real photographs.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "common/temp_dir.h"
+#include "common/testdata.h"
+#include "platform/files.h"
+#include "platform/jpeg_image.h"
+
+extern char** environ;
+
+namespace galerie {
+namespace {
+
+struct Process {
+    pid_t pid = -1;
+};
+
+// Starts galerie-cli with stdout and stderr sent to files in `dir`.
+Process Start(const std::vector<std::string>& args, const test::TempDir& dir) {
+    std::vector<std::string> all = {GALERIE_CLI_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, dir.File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, dir.File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Process p;
+    EXPECT_EQ(posix_spawn(&p.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return p;
+}
+
+int Wait(Process p) {
+    int status = 0;
+    waitpid(p.pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class GalerieCli : public ::testing::Test {
+protected:
+    std::string out() const { return dir.Slash() + "out/"; }
+    test::TempDir dir;
+};
+
+TEST_F(GalerieCli, WritesTheGalleryFromRealPhotographs) {
+    const std::string a = test::TestPhoto("camera-be/canon_powershot_s330.jpg");    // 800 x 600
+    const std::string b = test::TestPhoto("camera-le/sony_cybershot_3.jpg");         // 311 x 450, turned
+    const int code = Wait(Start({"-o", dir.Slash() + "out", "--jobs", "2", a, b}, dir));
+    ASSERT_EQ(code, 0) << Slurp(dir.File("stderr.txt"));
+    EXPECT_EQ(Slurp(dir.File("stdout.txt")), "  Galerie je vytvořena.\n");
+    struct Expect { const char* name; int w, h; };
+    for (const Expect& e : {Expect{"obr/001_nahled.jpg", 120, 90}, Expect{"obr/001.jpg", 800, 600},
+                            Expect{"obr/002.jpg", 800, 553}}) {
+        TJPEGImage jpeg;
+        jpeg.LoadFromFile(out() + e.name);
+        EXPECT_EQ(jpeg.Width(), e.w) << e.name;
+        EXPECT_EQ(jpeg.Height(), e.h) << e.name;
+    }
+}
+
+TEST_F(GalerieCli, SameFilesWithOneJobAndWithSeveral) {
+    std::vector<std::string> photos;
+    for (const char* p : {"orientation/landscape_6.jpg", "decode/progressive_sony_dsc-p12.jpg",
+                          "decode/greyscale_tower.jpg", "camera-le/olympus_c960.jpg"})
+        photos.push_back(test::TestPhoto(p));
+    auto run = [&](const std::string& folder, const std::string& jobs) {
+        std::vector<std::string> args = {"-q", "-o", dir.Slash() + folder, "--jobs", jobs};
+        args.insert(args.end(), photos.begin(), photos.end());
+        return Wait(Start(args, dir));
+    };
+    ASSERT_EQ(run("one", "1"), 0);
+    ASSERT_EQ(run("three", "3"), 0);
+    for (const char* name : {"obr/001.jpg", "obr/002_nahled.jpg", "obr/003.jpg", "obr/004.jpg", "index.htm"})
+        EXPECT_EQ(ReadWholeFile(dir.Slash() + "one/" + name), ReadWholeFile(dir.Slash() + "three/" + name)) << name;
+}
+
+TEST_F(GalerieCli, MissingPhotographIsAnErrorWithItsFullPath) {
+    const std::string missing = dir.File("nowhere.jpg");
+    EXPECT_EQ(Wait(Start({"-q", "-o", out(), "--jobs", "1", missing}, dir)), 1);
+    EXPECT_EQ(Slurp(dir.File("stderr.txt")),
+              "Cannot open file \"" + missing + "\". No such file or directory.\n");
+}
+
+TEST_F(GalerieCli, BadOptionsPrintUsageAndExitTwo) {
+    EXPECT_EQ(Wait(Start({"--frobnicate"}, dir)), 2);
+    EXPECT_NE(Slurp(dir.File("stderr.txt")).find("Použití"), std::string::npos);
+    EXPECT_EQ(Wait(Start({"--width", "abc", "-o", out(), test::TestPhoto("camera-le/olympus_c960.jpg")}, dir)), 1);
+    EXPECT_EQ(Slurp(dir.File("stderr.txt")), "'abc' is not a valid integer value.\n");
+}
+
+TEST_F(GalerieCli, CtrlCStopsLikeTheStopCommand) {
+    // Many conversions, so the run is still busy when the signal comes.
+    std::vector<std::string> args = {"-q", "-o", out(), "--jobs", "1"};
+    for (int i = 0; i < 40; ++i) args.push_back(test::TestPhoto("orientation/landscape_1.jpg"));
+    Process p = Start(args, dir);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!FileExists(out() + "obr/001_nahled.jpg") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(p.pid, SIGINT);
+    EXPECT_EQ(Wait(p), 130);
+    EXPECT_TRUE(FileExists(out() + "obr/001_nahled.jpg"));
+    EXPECT_FALSE(FileExists(out() + "obr/040.jpg"));
+    EXPECT_FALSE(FileExists(out() + "index.htm"));
+}
+
+}  // namespace
+}  // namespace galerie

@@ -1,0 +1,88 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include "common/temp_dir.h"
+#include "gallery/default_output_folder.h"
+#include "gallery/default_page_text.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace galerie::cli {
+namespace {
+
+TEST(ParseOptions, DefaultsAreTheWindowsDefaults) {
+    const TCliOptions o = ParseOptions({"a.jpg", "b.jpg"});
+    EXPECT_EQ(o.photos, (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(o.outputFolder, DefaultOutputFolder());
+    EXPECT_EQ(o.imageFolder, "obr/");
+    EXPECT_EQ(o.previewMaxWidth, "120");
+    EXPECT_EQ(o.imageMaxHeight, "800");
+    EXPECT_EQ(o.previewsPerRow, "7");
+    EXPECT_EQ(o.headerLines, DefaultHeaderLines());
+    EXPECT_EQ(o.footerLines, DefaultFooterLines());
+    EXPECT_TRUE(o.rotateByExif);
+    EXPECT_EQ(o.watermarkVisibility, 1);
+    EXPECT_EQ(o.watermarkFontName, "Courier New");
+    EXPECT_EQ(o.watermarkFontSize, "11");
+    EXPECT_EQ(o.watermarkColor, 0u);
+}
+
+TEST(ParseOptions, EveryOptionReachesItsSetting) {
+    test::TempDir dir;
+    WriteWholeFile(dir.File("h.txt"), {'<', 'a', '>', '\r', '\n', 'b', '\n'});
+    WriteWholeFile(dir.File("list.txt"), {'x', '.', 'j', 'p', 'g', '\n', '\n', 'y', '.', 'j', 'p', 'g'});
+    const TCliOptions o = ParseOptions({"-o", "/tmp/g", "--image-folder=img", "--preview-width", " 100",
+                                        "--preview-height", "$78", "--width", "640", "--height", "480",
+                                        "--per-row", "5", "--prefix", "x", "--header", dir.File("h.txt"),
+                                        "--dates", "--no-rotate", "--watermark-text", "(c) me",
+                                        "--visibility", "7", "--font", "Default", "--font-size", "12pt",
+                                        "--bold", "--italic", "--color", "#FF8000", "--jobs", "3",
+                                        "--quiet", "--list", dir.File("list.txt"), "--", "-dash.jpg"});
+    EXPECT_EQ(o.outputFolder, "/tmp/g/");  // the separator a shell user leaves out
+    EXPECT_EQ(o.imageFolder, "img/");
+    EXPECT_EQ(o.previewMaxWidth, " 100");  // kept as typed: converted when read
+    EXPECT_EQ(o.previewMaxHeight, "$78");
+    EXPECT_EQ(o.imageMaxWidth, "640");
+    EXPECT_EQ(o.imageMaxHeight, "480");
+    EXPECT_EQ(o.previewsPerRow, "5");
+    EXPECT_EQ(o.namePrefix, "x");
+    EXPECT_EQ(o.headerLines, (std::vector<std::string>{"<a>", "b"}));
+    EXPECT_TRUE(o.dateCaptions);
+    EXPECT_FALSE(o.rotateByExif);
+    EXPECT_EQ(o.watermarkText, "(c) me");
+    EXPECT_EQ(o.watermarkVisibility, 7);
+    EXPECT_EQ(o.watermarkFontName, "Default");
+    EXPECT_EQ(o.watermarkFontSize, "12pt");
+    EXPECT_TRUE(o.watermarkBold);
+    EXPECT_TRUE(o.watermarkItalic);
+    EXPECT_EQ(o.watermarkColor, 0x0080FFu);  // 0x00BBGGRR
+    EXPECT_EQ(o.jobs, 3);
+    EXPECT_TRUE(o.quiet);
+    EXPECT_EQ(o.photos, (std::vector<std::string>{"-dash.jpg", "x.jpg", "y.jpg"}));
+}
+
+TEST(ParseOptions, BadUsageIsAUsageError) {
+    const std::vector<std::vector<std::string>> bad = {
+        {},                              // nothing to do
+        {"--bogus", "a.jpg"},
+        {"a.jpg", "--width"},            // missing value
+        {"--visibility", "11", "a.jpg"},
+        {"--jobs", "0", "a.jpg"},
+        {"--color", "red", "a.jpg"},
+        {"--dates=1", "a.jpg"},
+    };
+    for (const auto& args : bad) EXPECT_THROW(ParseOptions(args), UsageError);
+    EXPECT_THROW(ParseOptions({"--header", "/no/such/file", "a.jpg"}), EFOpenError);
+    EXPECT_TRUE(ParseOptions({"--help"}).help);
+}
+
+TEST(SplitLines, FinalLineBreakAddsNoEmptyLine) {
+    EXPECT_EQ(SplitLines("a\r\nb\n"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(SplitLines("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(SplitLines(" x "), (std::vector<std::string>{" x "}));
+    EXPECT_TRUE(SplitLines("").empty());
+}
+
+}  // namespace
+}  // namespace galerie::cli
