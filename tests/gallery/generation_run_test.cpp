@@ -176,6 +176,15 @@ TEST_F(GenerationRun, PressWhileAStoppedRunUnwindsIsRefused) {
     EXPECT_TRUE(FileExists(Out("003.jpg")));
 }
 
+TEST_F(GenerationRun, EntriesAddedDuringARunAreNotConverted) {
+    AddPhotos(2);
+    host.onPump = [&](int n) { if (n == 2) host.sources.push_back(host.sources[0]); };
+    gallery.Button2Click();
+    EXPECT_TRUE(FileExists(Out("002.jpg")));
+    EXPECT_FALSE(FileExists(Out("003_nahled.jpg")));
+    EXPECT_EQ(host.progressMax, 1);
+}
+
 TEST_F(GenerationRun, OneEntryGivesMaximumAndPositionZero) {
     AddPhotos(1);
     gallery.Button2Click();

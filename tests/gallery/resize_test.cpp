@@ -1,0 +1,71 @@
+// Resize on real encoded files: output sizes, progressive mode, what is left behind.
+#include <gtest/gtest.h>
+
+#include "common/jpeg_fixtures.h"
+#include "common/temp_dir.h"
+#include "common/testdata.h"
+#include "gallery/fake_host.h"
+#include "gallery/gallery.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/jpeg_image.h"
+
+namespace galerie {
+namespace {
+
+class ResizeTest : public ::testing::Test {
+protected:
+    void SetUp() override { host.caption = "Zastavit"; }
+    test::TempDir dir;
+    test::FakeSettings settings;
+    test::FakeHost host;
+    TGallery gallery{settings, host};
+};
+
+TEST_F(ResizeTest, LongerSideMeetsItsLimitOnEncodedFiles) {
+    struct Case { int w, h; double heightLimit, widthLimit; int tw, th; };
+    const Case cases[] = {
+        {1600, 1200, 120, 120, 120, 90}, {1200, 1600, 120, 120, 90, 120}, {1600, 1001, 800, 800, 800, 500},
+        {1600, 1003, 800, 800, 800, 502}, {100, 80, 120, 120, 120, 96},   {3000, 2000, 100, 800, 800, 533},
+        {2000, 3000, 100, 800, 67, 100},  {1000, 1000, 100, 800, 800, 800},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const std::string src = dir.File("src.jpg"), dst = dir.File("dst.jpg");
+        WriteWholeFile(src, test::EncodeBaseline(test::FlatBitmap(c.w, c.h, 40, 90, 200)));
+        gallery.Resize(src, dst, c.heightLimit, c.widthLimit);
+        TJPEGImage out;
+        out.LoadFromFile(dst);
+        EXPECT_EQ(out.Width(), c.tw);
+        EXPECT_EQ(out.Height(), c.th);
+        EXPECT_FALSE(out.ProgressiveEncoding());
+    }
+}
+
+TEST_F(ResizeTest, ProgressiveInProgressiveOut) {
+    gallery.Resize(test::TestPhoto("decode/progressive_sony_dsc-p12.jpg"), dir.File("p_nahled.jpg"), 120, 120);
+    TJPEGImage out;
+    out.LoadFromFile(dir.File("p_nahled.jpg"));
+    EXPECT_TRUE(out.ProgressiveEncoding());
+    EXPECT_EQ(out.Width(), 90);
+    EXPECT_EQ(out.Height(), 120);
+}
+
+TEST_F(ResizeTest, FailedConversionLeavesAnEarlierFileUntouched) {
+    const std::string src = dir.File("pano.jpg"), dst = dir.File("001_nahled.jpg");
+    WriteWholeFile(src, test::EncodeBaseline(test::PatternBitmap(4000, 30)));
+    WriteWholeFile(dst, {'o', 'l', 'd'});
+    EXPECT_THROW(gallery.Resize(src, dst, 120, 120), EMathError);
+    EXPECT_EQ(ReadWholeFile(dst), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
+
+TEST_F(ResizeTest, StopAfterScalingWritesNothing) {
+    const std::string src = dir.File("s.jpg"), dst = dir.File("s.jpg.out");
+    WriteWholeFile(src, test::EncodeBaseline(test::PatternBitmap(50, 40)));
+    host.onPump = [&](int) { host.caption = "Generovat"; };
+    EXPECT_THROW(gallery.Resize(src, dst, 20, 20), EAbort);
+    EXPECT_FALSE(FileExists(dst));
+}
+
+}  // namespace
+}  // namespace galerie
