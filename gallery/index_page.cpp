@@ -1,8 +1,86 @@
-// Placeholder until the index page writer lands: writes nothing.
+// The index page writer: header lines, the table of previews, footer lines.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "exif/exif.h"
 #include "gallery/gallery.h"
+#include "gallery/index_page_lines.h"
+#include "gallery/replace_file.h"
+#include "platform/errors.h"
 
 namespace galerie {
 
-void TGallery::WriteIndexPage() {}
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kInvalidOperation = "Invalid floating point operation";
+
+// Rows of the table: n / c in extended precision, raised to the next integer. A row
+// length of 0 is a floating-point fault: n / 0 a division by zero, 0 / 0 an invalid
+// operation. A negative row length gives a count of 0 or below, so no rows.
+std::int64_t TableRows(int entries, std::int32_t perRow) {
+    if (perRow == 0) throw EMathError(entries == 0 ? kInvalidOperation : kDivisionByZero);
+    return static_cast<std::int64_t>(std::ceil(static_cast<long double>(entries) / perRow));
+}
+
+// The caption under photograph `entry`'s preview, from its source's EXIF date.
+std::string CaptionFor(TRunHost& host, int entry) {
+    TExif exif;
+    exif.ReadFromFile(host.SourceAt(entry));
+    return DateCaption(exif.DateTime);
+}
+
+}  // namespace
+
+void TGallery::WriteIndexPage() {
+    // The page is written beside its target and renamed into place only when complete:
+    // a run that fails while writing it leaves the previous page as it was.
+    TReplaceFile page(Settings().OutputFolder() + "index.htm");
+    auto writeLine = [&page](const std::string& line) { page.Write(line + kLineEnd); };
+
+    const int headerLines = Settings().HeaderLineCount();
+    for (int i = 0; i < headerLines; ++i) {
+        Pump();
+        writeLine(Settings().HeaderLine(i));
+    }
+
+    const std::int64_t rows = TableRows(Host().SourceCount(), Settings().PreviewsPerRow());
+    // Cells are numbered across the whole table; 64 bits, since a row's length is the
+    // user's to choose.
+    std::int64_t j = 0;
+    for (std::int64_t row = 0; row < rows; ++row) {
+        Pump();
+        writeLine(kRowStart);
+        const std::int32_t cells = Settings().PreviewsPerRow();
+        for (std::int32_t cell = 0; cell < cells; ++cell) {
+            std::string line = kCellStart;
+            if (j < Host().SourceCount()) {
+                const int entry = static_cast<int>(j);
+                const std::string caption = Settings().DateCaptions() ? CaptionFor(Host(), entry) : std::string();
+                const std::string stem = ImageStem(Settings().NamePrefix(), entry + 1);
+                const std::string displayFolder = Settings().ImageFolder();
+                line += PhotoCellBody(displayFolder, Settings().ImageFolder(), stem, caption);
+            } else {
+                line += kFiller;
+            }
+            Host().SetProgressPosition(static_cast<int>(std::min<std::int64_t>(j, INT32_MAX)));
+            Pump();
+            line += kCellEnd;
+            writeLine(line);
+            ++j;
+        }
+        writeLine(kRowEnd);
+    }
+
+    const int footerLines = Settings().FooterLineCount();
+    for (int i = 0; i < footerLines; ++i) {
+        Pump();
+        writeLine(Settings().FooterLine(i));
+        Pump();
+    }
+    page.Commit();
+}
 
 }  // namespace galerie

@@ -1,0 +1,85 @@
+#include "gallery/replace_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <random>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace galerie {
+
+namespace {
+
+// Attempts at a fresh temporary name before giving up; a clash is already unlikely.
+constexpr int kTemporaryNameAttempts = 100;
+
+std::string RandomSuffix() {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::uint64_t value = generator();
+    std::string suffix = ".~";
+    for (int i = 0; i < 12; ++i, value >>= 4) suffix += kDigits[value & 15];
+    return suffix;
+}
+
+}  // namespace
+
+TReplaceFile::TReplaceFile(std::string target) : target_(std::move(target)) {
+    // Refuse what creating or truncating the target would refuse: a rename would
+    // otherwise replace a read-only file, or fail only after the whole page is written.
+    struct stat st {};
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) Fail(EISDIR);
+    if (exists && ::access(target_.c_str(), W_OK) != 0) Fail(errno);
+
+    // The suffix keeps the temporary file in the target's folder, so the rename at the
+    // end is atomic whatever the folder part of the path looks like.
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
+        temporary_ = target_ + RandomSuffix();
+        fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) Fail(errno);
+    }
+    if (fd < 0) Fail(EEXIST);
+    // A page that replaces another keeps the old one's permissions, as truncation would.
+    if (exists && S_ISREG(st.st_mode)) (void)::fchmod(fd, st.st_mode & 07777);
+
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temporary_.c_str());
+        Fail(err);
+    }
+}
+
+TReplaceFile::~TReplaceFile() {
+    if (file_) std::fclose(file_);
+    if (!committed_) ::unlink(temporary_.c_str());
+}
+
+void TReplaceFile::Write(const std::string& bytes) {
+    if (bytes.empty()) return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail(errno ? errno : EIO);
+}
+
+void TReplaceFile::Commit() {
+    if (std::fflush(file_) != 0) Fail(errno);
+    if (::fsync(::fileno(file_)) != 0) Fail(errno);
+    std::FILE* file = file_;
+    file_ = nullptr;
+    if (std::fclose(file) != 0) Fail(errno);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
+    committed_ = true;
+}
+
+void TReplaceFile::Fail(int errorNumber) const {
+    throw EInOutError(FormatMessage("Cannot create file \"%s\". %s", {target_, SystemReason(errorNumber)}));
+}
+
+}  // namespace galerie

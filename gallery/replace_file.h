@@ -1,0 +1,38 @@
+// A file written beside its target and renamed onto it when complete, so a write that
+// fails or is interrupted never leaves a half-written file where a good one stood.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace galerie {
+
+class TReplaceFile {
+public:
+    // Creates a new temporary file in the target's folder. Fails, like creating or
+    // truncating the target itself would, when the folder is missing, the target is a
+    // folder or cannot be written: EInOutError "Cannot create file "%s". %s" with the
+    // target's path and the system's reason.
+    explicit TReplaceFile(std::string target);
+    // Without Commit the temporary file is removed and the target left as it was.
+    ~TReplaceFile();
+    TReplaceFile(const TReplaceFile&) = delete;
+    TReplaceFile& operator=(const TReplaceFile&) = delete;
+
+    // Appends bytes; a failed write throws the error above.
+    void Write(const std::string& bytes);
+    // Flushes to disk and renames the file onto the target.
+    void Commit();
+
+    const std::string& Target() const { return target_; }
+
+private:
+    [[noreturn]] void Fail(int errorNumber) const;
+
+    std::string target_;
+    std::string temporary_;
+    std::FILE* file_ = nullptr;
+    bool committed_ = false;
+};
+
+}  // namespace galerie
