@@ -1,0 +1,42 @@
+#include "app/form_run_host.h"
+
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/message_boxes.h"
+#include "app/unit1.h"
+#include "platform/errors.h"
+
+namespace galerie {
+
+int TFormRunHost::SourceCount() { return form_.ListBox1.count(); }
+
+std::string TFormRunHost::SourceAt(int index) {
+    if (index < 0 || index >= form_.ListBox1.count())
+        throw EListError(FormatMessage("List index out of bounds (%d)", {std::to_string(index)}));
+    return form_.ListBox1.item(index)->text().toStdString();
+}
+
+std::string TFormRunHost::Caption() { return form_.Button2.text().toStdString(); }
+
+void TFormRunHost::SetCaption(const std::string& caption) { form_.Button2.setText(QString::fromStdString(caption)); }
+
+void TFormRunHost::SetProgressMax(int maximum) { form_.ProgressBar1.SetMax(maximum); }
+
+void TFormRunHost::SetProgressPosition(int position) { form_.ProgressBar1.SetPosition(position); }
+
+void TFormRunHost::Pump() { QCoreApplication::processEvents(); }
+
+void TFormRunHost::ShowMessage(const std::string& text) { galerie::ShowMessage(text); }
+
+int TFormRunHost::ScreenPixelsPerInch() {
+    const QScreen* screen = form_.screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return TRunHost::ScreenPixelsPerInch();
+    return static_cast<int>(std::lround(screen->logicalDotsPerInch()));
+}
+
+}  // namespace galerie

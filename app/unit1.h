@@ -1,0 +1,138 @@
+// The main window: the ordered list of source photographs, the preview, every setting of
+// a gallery and the commands. The controls are public members named as the engine and the
+// handlers know them; the gallery engine reads them through TFormSettings and TFormRunHost.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <QCheckBox>
+#include <QColor>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QWidget>
+
+#include "app/drag_list_box.h"
+#include "app/form_run_host.h"
+#include "app/form_settings.h"
+#include "app/open_picture_dialog.h"
+#include "app/progress_bar.h"
+#include "app/swatch.h"
+#include "app/up_down.h"
+#include "gallery/gallery.h"
+
+namespace galerie {
+
+class TForm1 : public QWidget {
+public:
+    TForm1();
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // Controls, parents before their children (members are built in this order).
+    QPushButton Button1{this};
+    QPushButton Button2{this};
+    QLabel StaticText1{this};
+    QLabel Label10{this};
+    QLabel Label11{this};
+    QFrame Panel1{this};
+    QLabel Image1{&Panel1};
+    TDragListBox ListBox1{this};
+    QPushButton Button3{this};
+    QLabel Label1{this};
+    QLineEdit Edit1{this};
+    QLabel Label7{this};
+    QLineEdit Edit7{this};
+    QLabel Label2{this};
+    QLineEdit Edit2{this};
+    QLabel Label3{this};
+    QLineEdit Edit3{this};
+    QLabel Label4{this};
+    QLineEdit Edit4{this};
+    QLabel Label5{this};
+    QLineEdit Edit5{this};
+    QLabel Label6{this};
+    QLineEdit Edit6{this};
+    QCheckBox CheckBox2{this};
+    QCheckBox CheckBox1{this};
+    QLabel Label13{this};
+    QLineEdit Edit9{this};
+    QLabel Label14{this};
+    TUpDown UpDown1{this};
+    QLabel Label16{this};
+    QLabel Label15{this};
+    QComboBox ComboBox1{this};
+    QComboBox ComboBox2{this};
+    QCheckBox CheckBox3{this};
+    QCheckBox CheckBox4{this};
+    TShape Shape1{this};
+    TClickArea Image2{this};
+    QPushButton Button4{this};
+    QLabel Label12{this};
+    QLineEdit Edit8{this};
+    QLabel Label8{this};
+    QPlainTextEdit Memo1{this};
+    QLabel Label9{this};
+    QPlainTextEdit Memo2{this};
+    TProgressBar ProgressBar1{this};
+
+    // Dialogs: they belong to the window without being part of its surface.
+    TOpenPictureDialog OpenPictureDialog1{this};
+    TOpenPictureDialog OpenPictureDialog2{this};
+    QColorDialog ColorDialog1{this};
+
+    // The row that ListBox1 had selected when the last drag started (-1: none).
+    int DragRowIndex = -1;
+
+    // Event handlers. Each may throw; the window's wiring shows what leaves them in the
+    // error box (RunHandler), so tests can call them directly and see the exception.
+    void FormShow();
+    void Button1Click();
+    void ListBox1Click();
+    void Button2Click();
+    void Button3Click();
+    void ListBox1StartDrag();
+    bool ListBox1DragOver(QPoint clientPoint);
+    void ListBox1DragDrop(QPoint clientPoint);
+    void UpDown1Click();
+    void Image2Click();
+    void Button4Click();
+
+    // Loads the file into the preview; the old picture stays when loading fails.
+    void LoadPreview(const std::string& path);
+
+    // The list's state decides the commands and the count labels.
+    void UpdateListState();
+
+    TGallery& Gallery() { return gallery_; }
+    TFormSettings& Settings() { return settings_; }
+    TFormRunHost& Host() { return host_; }
+
+protected:
+    // Where the dialogs are shown; tests answer in their place. Each returns the user's
+    // choice, or nothing when the dialog was cancelled.
+    virtual QStringList ExecuteOpenPictureDialog1();
+    virtual std::optional<QString> ExecuteOpenPictureDialog2();
+    virtual std::optional<QColor> ExecuteColorDialog1(const QColor& initial);
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectHandlers();
+    void SelectRowQuietly(int row);
+
+    TFormSettings settings_{*this};
+    TFormRunHost host_{*this};
+    TGallery gallery_{settings_, host_};
+    QColor colorDialogColor_ = Qt::black;  // what ColorDialog1 last returned
+};
+
+}  // namespace galerie
