@@ -10,6 +10,14 @@
 namespace galerie {
 
 // Fills every pixel of Dest (sized by the caller) from Source with Kernel of reach Support.
+// Failures are raised before Dest is written, so Dest keeps its pixels when this throws:
+// "Source bitmap too small", "Invalid filter support" (0 or less, or not finite),
+// "Floating point division by zero" (a side of 1 from a longer source side),
+// "Scan line index out of range" (a work bitmap or Dest with fewer than two rows).
 void ResampleBitmap(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support);
+
+// The same result, computed term by term in long double exactly as the steps describe.
+// Kept as the yardstick that the fast passes of ResampleBitmap are tested against.
+void ResampleBitmapReference(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support);
 
 }  // namespace galerie

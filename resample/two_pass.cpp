@@ -1,0 +1,51 @@
+#include "resample/two_pass.h"
+
+#include <cmath>
+
+#include "platform/errors.h"
+#include "resample/resample_messages.h"
+
+namespace galerie {
+
+namespace {
+
+TRowWalk WalkRows(TRgbBitmap& bitmap) {
+    // Both rows are reached by index, so a bitmap of fewer than two rows fails here with
+    // "Scan line index out of range".
+    std::uint8_t* row0 = bitmap.ScanLine(0);
+    std::uint8_t* row1 = bitmap.ScanLine(1);
+    return {row0, row1 - row0};
+}
+
+}  // namespace
+
+void RunTwoPasses(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support,
+                  const TPassFunctions& passes) {
+    const std::int32_t dstW = Dest.Width();
+    const std::int32_t dstH = Dest.Height();
+    const std::int32_t srcW = Source.Width();
+    const std::int32_t srcH = Source.Height();
+    if (srcW < 1 || srcH < 1) throw EInvalidGraphicOperation(kSourceTooSmall);
+    // A support of 0 or less, or one that is not a number, has no sensible window.
+    if (!(Support > 0.0f) || !std::isfinite(Support)) throw EInvalidGraphicOperation(kInvalidSupport);
+
+    // The work bitmap and every list are owned here and released on every path. A Dest
+    // without pixels (a side below 1) gives an empty work bitmap, and fails below with the
+    // row-access error unless a division by zero comes first.
+    TRgbBitmap work(dstW, srcH);
+    const float horizontalScale = AxisScaleFactor(srcW, dstW);
+    const float verticalScale = AxisScaleFactor(srcH, dstH);
+    // TRgbBitmap holds 24-bit pixels only, so no layout needs converting here.
+    {
+        const TAxisFilter axis = MakeAxisFilter(horizontalScale, Support, dstW);
+        const std::vector<TTapList> lists = BuildTapLists(srcW, dstW, axis, Kernel);
+        if (dstW > 0) passes.Horizontal(Source, lists, work);
+    }  // the horizontal lists go before the vertical ones are built
+    const TAxisFilter axis = MakeAxisFilter(verticalScale, Support, dstH);
+    const std::vector<TTapList> lists = BuildTapLists(srcH, dstH, axis, Kernel);
+    const TRowWalk workRows = WalkRows(work);
+    const TRowWalk destRows = WalkRows(Dest);
+    passes.Vertical(workRows, destRows, dstW, lists);
+}
+
+}  // namespace galerie

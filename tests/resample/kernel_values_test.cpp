@@ -1,0 +1,99 @@
+// Every kernel against its table of reference values, to six significant digits.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "resample/filter_kernel.h"
+
+namespace galerie {
+namespace {
+
+// True when got agrees with want to six significant digits (0 must be exactly 0).
+::testing::AssertionResult SixDigits(float got, double want) {
+    if (want == 0.0) {
+        if (got == 0.0f) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << got << " is not 0";
+    }
+    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(want))) - 5);
+    if (std::fabs(got - want) <= 0.5 * unit) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got << " differs from " << want << " in six digits";
+}
+
+struct KernelColumn {
+    const char* name;
+    TFilterKernel kernel;
+    std::vector<double> values;  // at 0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75, 2
+    bool even;
+};
+
+TEST(KernelValues, CatalogueKernelsMatchTheirTables) {
+    const float xs[] = {0, 0.25f, 0.5f, 0.75f, 1, 1.25f, 1.5f, 1.75f, 2};
+    const std::vector<KernelColumn> columns = {
+        {"Box", BoxKernel, {1, 1, 1, 0, 0, 0, 0, 0, 0}, false},
+        {"Triangle", TriangleKernel, {1, 0.75, 0.5, 0.25, 0, 0, 0, 0, 0}, true},
+        {"Hermite", HermiteKernel, {1, 0.84375, 0.5, 0.15625, 0, 0, 0, 0, 0}, true},
+        {"Bell", BellKernel, {0.75, 0.6875, 0.5, 0.28125, 0.125, 0.03125, 0, 0, 0}, true},
+        {"B-Spline", BSplineKernel,
+         {0.666667, 0.611979, 0.479167, 0.315104, 0.166667, 0.0703125, 0.0208333, 0.00260417, 0}, true},
+        {"Mitchell", MitchellKernel,
+         {0.888889, 0.782118, 0.534722, 0.256076, 0.0555556, -0.0234375, -0.0347222, -0.0147569, 0}, true},
+    };
+    for (const KernelColumn& column : columns) {
+        for (std::size_t i = 0; i < std::size(xs); ++i) {
+            SCOPED_TRACE(std::string(column.name) + " at " + std::to_string(xs[i]));
+            EXPECT_TRUE(SixDigits(column.kernel(xs[i]), column.values[i]));
+            if (column.even) {
+                EXPECT_EQ(column.kernel(-xs[i]), column.kernel(xs[i]));
+            }
+        }
+    }
+}
+
+TEST(KernelValues, Lanczos3MatchesItsTable) {
+    const struct { float x; double want; } rows[] = {
+        {0, 1},           {0.25f, 0.890067}, {0.5f, 0.607927},     {0.75f, 0.270190},
+        {1, -2.30132e-8}, {1.25f, -0.132871}, {1.5f, -0.135095},   {1.75f, -0.0677914},
+        {2, 1.15066e-8},  {2.5f, 0.0243171}, {3, 0},               {3.5f, 0},
+        {100, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.x);
+        EXPECT_TRUE(SixDigits(Lanczos3Kernel(row.x), row.want));
+        EXPECT_EQ(Lanczos3Kernel(-row.x), Lanczos3Kernel(row.x));
+    }
+}
+
+TEST(KernelValues, NormalisedSincIsTinyButNotZeroAtWholeArguments) {
+    EXPECT_EQ(NormalisedSinc(0), 1.0f);
+    EXPECT_TRUE(SixDigits(NormalisedSinc(1), -2.78275e-8));
+    EXPECT_TRUE(SixDigits(NormalisedSinc(2), 2.78275e-8));
+    EXPECT_TRUE(SixDigits(NormalisedSinc(0.5f), 0.636620));
+}
+
+TEST(KernelValues, BoxIsOpenBelowAndClosedAbove) {
+    EXPECT_EQ(BoxKernel(0.5f), 1.0f);
+    EXPECT_EQ(BoxKernel(-0.5f), 0.0f);
+    EXPECT_EQ(BoxKernel(std::nextafter(-0.5f, 0.0f)), 1.0f);
+    EXPECT_EQ(BoxKernel(std::nextafter(0.5f, 1.0f)), 0.0f);
+}
+
+TEST(KernelValues, PiecesMeetAtTheirSeamsAndVanishAtTheSupport) {
+    EXPECT_EQ(BellKernel(0.5f), 0.5f);
+    EXPECT_TRUE(SixDigits(BellKernel(std::nextafter(0.5f, 0.0f)), 0.5));
+    EXPECT_TRUE(SixDigits(BellKernel(std::nextafter(0.5f, 1.0f)), 0.5));
+    EXPECT_TRUE(SixDigits(BSplineKernel(1), 1.0 / 6));
+    EXPECT_TRUE(SixDigits(BSplineKernel(std::nextafter(1.0f, 0.0f)), 1.0 / 6));
+    EXPECT_TRUE(SixDigits(MitchellKernel(1), 1.0 / 18));
+    EXPECT_TRUE(SixDigits(MitchellKernel(std::nextafter(1.0f, 0.0f)), 1.0 / 18));
+    EXPECT_EQ(TriangleKernel(1), 0.0f);
+    EXPECT_EQ(HermiteKernel(1), 0.0f);
+    EXPECT_EQ(BellKernel(1.5f), 0.0f);
+    EXPECT_EQ(BSplineKernel(2), 0.0f);
+    EXPECT_EQ(MitchellKernel(2), 0.0f);
+    EXPECT_EQ(Lanczos3Kernel(3), 0.0f);
+}
+
+}  // namespace
+}  // namespace galerie
