@@ -1,5 +1,6 @@
 // The orientation stage: a quarter turn of the decoded photograph when its EXIF
 // orientation asks for one and turning is on.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -13,6 +14,9 @@ namespace {
 enum class TTurn { Clockwise, CounterClockwise };
 
 constexpr std::ptrdiff_t kPixelBytes = 3;
+
+// Source rows copied together in a turn; 16 rows give 48 contiguous bytes per scratch row.
+constexpr std::int32_t kTurnStripRows = 16;
 
 }  // namespace
 
@@ -39,20 +43,32 @@ void TGallery::CorrectOrientation(const std::string& source, TRgbBitmap& bitmap)
     TRgbBitmap scratch(height, width);
     const std::uint8_t* const from = bitmap.Data();
     std::uint8_t* const to = scratch.Data();
-    // Byte offsets into the scratch bitmap. Moving one source column on moves one row down
-    // (clockwise) or up (counter-clockwise) there; moving one source row on, one column.
+    const std::ptrdiff_t fromRow = static_cast<std::ptrdiff_t>(width) * kPixelBytes;
     const std::ptrdiff_t toRow = static_cast<std::ptrdiff_t>(height) * kPixelBytes;
-    const std::ptrdiff_t stepX = turn == TTurn::Clockwise ? toRow : -toRow;
-    const std::uint8_t* in = from;
-    for (std::int32_t y = 0; y < height; ++y) {
-        Pump();
-        CheckStop();
-        // Source (x, y) goes to (H - 1 - y, x) clockwise and to (y, W - 1 - x) counter-clockwise.
-        std::ptrdiff_t out = turn == TTurn::Clockwise ? static_cast<std::ptrdiff_t>(height - 1 - y) * kPixelBytes
-                                                      : (width - 1) * toRow + y * kPixelBytes;
-        for (std::int32_t x = 0; x < width; ++x, in += kPixelBytes, out += stepX) {
-            PumpAndCheckStopInLoop();
-            std::memcpy(to + out, in, kPixelBytes);
+    // Source (x, y) goes to (H - 1 - y, x) clockwise and to (y, W - 1 - x) counter-clockwise.
+    // The copy runs down strips of source rows, so that consecutive writes land side by
+    // side in one scratch row rather than a whole scratch row apart. Each row's pump and
+    // stop test still come before any of its pixels, and each pixel has its own point.
+    for (std::int32_t top = 0; top < height; top += kTurnStripRows) {
+        const std::int32_t rows = std::min(kTurnStripRows, height - top);
+        for (std::int32_t y = top; y < top + rows; ++y) {
+            Pump();
+            CheckStop();
+        }
+        // Clockwise, the strip's bottom row lands leftmost, so it is read bottom to top;
+        // either way the writes move forward through the scratch row.
+        const bool clockwise = turn == TTurn::Clockwise;
+        const std::int32_t firstY = clockwise ? top + rows - 1 : top;
+        const std::ptrdiff_t inStep = clockwise ? -fromRow : fromRow;
+        for (std::int32_t x = 0; x < width; ++x) {
+            // Byte offsets: a pointer stepped past the strip's first row would leave the buffer.
+            std::ptrdiff_t in = firstY * fromRow + static_cast<std::ptrdiff_t>(x) * kPixelBytes;
+            std::ptrdiff_t out = clockwise ? x * toRow + static_cast<std::ptrdiff_t>(height - 1 - firstY) * kPixelBytes
+                                           : (width - 1 - x) * toRow + static_cast<std::ptrdiff_t>(top) * kPixelBytes;
+            for (std::int32_t k = 0; k < rows; ++k, in += inStep, out += kPixelBytes) {
+                PumpAndCheckStopInLoop();
+                std::memcpy(to + out, from + in, kPixelBytes);
+            }
         }
     }
     bitmap = std::move(scratch);

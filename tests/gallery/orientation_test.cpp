@@ -1,0 +1,233 @@
+// The orientation stage: which EXIF codes turn the photograph, the pixel mapping of the
+// two quarter turns, the EXIF read in every conversion and a stop in the middle of a turn.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "common/jpeg_fixtures.h"
+#include "common/temp_dir.h"
+#include "common/testdata.h"
+#include "gallery/exif_jpeg_fixture.h"
+#include "gallery/fake_host.h"
+#include "gallery/gallery.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/jpeg_image.h"
+
+namespace galerie {
+namespace {
+
+// One pixel from a letter: blue, green and red all differ from every other letter's.
+struct Px {
+    std::uint8_t b, g, r;
+    bool operator==(const Px&) const = default;
+};
+Px Letter(char c) { return {std::uint8_t(c), std::uint8_t(c + 40), std::uint8_t(c + 80)}; }
+
+TRgbBitmap FromRows(const std::vector<std::string>& rows) {
+    TRgbBitmap bitmap(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const Px p = Letter(rows[y][x]);
+            bitmap.ScanLine(y)[x * 3 + 0] = p.b;
+            bitmap.ScanLine(y)[x * 3 + 1] = p.g;
+            bitmap.ScanLine(y)[x * 3 + 2] = p.r;
+        }
+    return bitmap;
+}
+
+Px At(const TRgbBitmap& b, int x, int y) {
+    const std::uint8_t* p = b.ScanLine(y) + x * 3;
+    return {p[0], p[1], p[2]};
+}
+
+class Orientation : public ::testing::Test {
+protected:
+    void SetUp() override { host.caption = kCaptionRunning; }
+
+    // A source file whose EXIF block holds the given code (none: no EXIF at all).
+    std::string Source(std::optional<std::uint16_t> code) {
+        const std::string path = dir.File("src" + std::to_string(++files) + ".jpg");
+        if (code)
+            test::WriteJpegWithExif(path, test::FlatBitmap(8, 8, 1, 2, 3), test::ExifFields::Orientation(*code));
+        else
+            WriteWholeFile(path, test::EncodeBaseline(test::FlatBitmap(8, 8, 1, 2, 3)));
+        return path;
+    }
+    long ReadsOf(const std::string& name) { return std::count(settings.reads.begin(), settings.reads.end(), name); }
+
+    test::TempDir dir;
+    test::FakeSettings settings;
+    test::FakeHost host;
+    TGallery gallery{settings, host};
+    int files = 0;
+};
+
+// The 3 x 2 source a b c / d e f and where each code puts its pixels.
+struct TurnCase {
+    std::optional<std::uint16_t> code;
+    std::vector<std::string> expected;
+};
+
+TEST_F(Orientation, QuarterTurnsFollowTheCodeTable) {
+    const std::vector<std::string> unchanged = {"abc", "def"};
+    const std::vector<std::string> clockwise = {"da", "eb", "fc"};
+    const std::vector<std::string> counterClockwise = {"cf", "be", "ad"};
+    const TurnCase cases[] = {
+        {6, clockwise},         {5, clockwise},         {8, counterClockwise}, {7, counterClockwise},
+        {1, unchanged},         {2, unchanged},         {3, unchanged},        {4, unchanged},
+        {0, unchanged},         {9, unchanged},         {255, unchanged},      {std::nullopt, unchanged},
+    };
+    for (const TurnCase& c : cases) {
+        SCOPED_TRACE(c.code ? "code " + std::to_string(*c.code) : std::string("no EXIF"));
+        TRgbBitmap bitmap = FromRows({"abc", "def"});
+        gallery.CorrectOrientation(Source(c.code), bitmap);
+        EXPECT_EQ(bitmap, FromRows(c.expected));
+    }
+}
+
+// Every pixel of an odd-sized pattern lands where the mapping table says, and the two
+// turns undo each other.
+TEST_F(Orientation, EveryPixelFollowsTheMappingOnOddSizes) {
+    for (auto [w, h] : {std::pair{35, 39}, std::pair{1, 7}, std::pair{7, 1}, std::pair{1, 1}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const TRgbBitmap source = test::PatternBitmap(w, h);
+        TRgbBitmap clockwise = source;
+        gallery.CorrectOrientation(Source(6), clockwise);
+        TRgbBitmap counter = source;
+        gallery.CorrectOrientation(Source(8), counter);
+        ASSERT_EQ(clockwise.Width(), h);
+        ASSERT_EQ(clockwise.Height(), w);
+        ASSERT_EQ(counter.Width(), h);
+        ASSERT_EQ(counter.Height(), w);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                ASSERT_EQ(At(clockwise, h - 1 - y, x), At(source, x, y)) << x << "," << y;
+                ASSERT_EQ(At(counter, y, w - 1 - x), At(source, x, y)) << x << "," << y;
+            }
+        gallery.CorrectOrientation(Source(8), clockwise);
+        EXPECT_EQ(clockwise, source);
+    }
+}
+
+TEST_F(Orientation, RotationOffTurnsNothingAndReadsTheSwitchOnlyForCodesFiveToEight) {
+    settings.rotateByExif = false;
+    for (std::uint16_t code = 0; code <= 9; ++code) {
+        SCOPED_TRACE(code);
+        settings.reads.clear();
+        TRgbBitmap bitmap = test::PatternBitmap(5, 3);
+        gallery.CorrectOrientation(Source(code), bitmap);
+        EXPECT_EQ(bitmap, test::PatternBitmap(5, 3));
+        EXPECT_EQ(ReadsOf("RotateByExif"), code >= 5 && code <= 8 ? 1 : 0);
+    }
+}
+
+// The EXIF record is read in every conversion, also with rotation off: a source whose
+// EXIF search fails (only the start-of-image marker, so the reader's first segment read
+// runs past the end) fails the stage either way.
+TEST_F(Orientation, ExifIsReadAlsoWithRotationOff) {
+    const std::string path = dir.File("cut.jpg");
+    WriteWholeFile(path, {0xFF, 0xD8});
+    for (bool rotate : {true, false}) {
+        settings.rotateByExif = rotate;
+        TRgbBitmap bitmap = test::PatternBitmap(4, 4);
+        EXPECT_THROW(gallery.CorrectOrientation(path, bitmap), EInOutError) << rotate;
+        EXPECT_EQ(bitmap, test::PatternBitmap(4, 4));
+    }
+}
+
+// A pump before every source row, each followed by the stop test.
+TEST_F(Orientation, PumpsBeforeEveryRowOfATurn) {
+    TRgbBitmap bitmap = test::PatternBitmap(6, 5);
+    gallery.CorrectOrientation(Source(6), bitmap);
+    // Rows pump 5 times; the per-pixel point pumps at most once in 30 pixels.
+    EXPECT_GE(host.pumps, 5);
+    EXPECT_LE(host.pumps, 6);
+    host.pumps = 0;
+    TRgbBitmap upright = test::PatternBitmap(6, 5);
+    gallery.CorrectOrientation(Source(1), upright);
+    EXPECT_EQ(host.pumps, 0);
+}
+
+TEST_F(Orientation, StopBeforeARowEndsTheTurnWithTheImageUntouched) {
+    host.onPump = [&](int n) {
+        if (n == 3) host.caption = kCaptionIdle;  // the stop request, during row 2's pump
+    };
+    TRgbBitmap bitmap = test::PatternBitmap(8, 6);
+    EXPECT_THROW(gallery.CorrectOrientation(Source(6), bitmap), EAbort);
+    EXPECT_EQ(bitmap, test::PatternBitmap(8, 6));
+    EXPECT_EQ(host.pumps, 3);
+}
+
+// One row wider than the pixels between two clock reads of the hot pump point, so the
+// only pumps are the row's and one inside the row.
+TEST_F(Orientation, StopInsideARowIsNoticedAtThePerPixelPoint) {
+    host.onPump = [&](int n) {
+        if (n == 2) host.caption = kCaptionIdle;
+    };
+    TRgbBitmap bitmap = test::PatternBitmap(6000, 1);
+    const TRgbBitmap before = bitmap;
+    EXPECT_THROW(gallery.CorrectOrientation(Source(8), bitmap), EAbort);
+    EXPECT_EQ(host.pumps, 2);
+    EXPECT_EQ(bitmap, before);
+}
+
+// The real orientation samples show one scene: stored turned for codes 6 and 8, upright
+// for 1 (and, since the half turn is never made, upside down for 3).
+double MeanDifference(const TRgbBitmap& a, const TRgbBitmap& b) {
+    double sum = 0;
+    const std::size_t bytes = static_cast<std::size_t>(a.Width()) * a.Height() * 3;
+    for (std::size_t i = 0; i < bytes; ++i) sum += std::abs(int(a.Data()[i]) - int(b.Data()[i]));
+    return sum / static_cast<double>(bytes);
+}
+
+TRgbBitmap Decode(const std::string& path) {
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(path);
+    TRgbBitmap bitmap;
+    jpeg.DecodeTo(bitmap);
+    return bitmap;
+}
+
+TEST_F(Orientation, RealSamplesStandUprightForSixAndEight) {
+    if (test::TestDataDir().empty()) GTEST_SKIP() << "test photographs not found";
+    const TRgbBitmap upright = Decode(test::TestPhoto("orientation/landscape_1.jpg"));
+    TRgbBitmap same = upright;
+    gallery.CorrectOrientation(test::TestPhoto("orientation/landscape_1.jpg"), same);
+    EXPECT_EQ(same, upright);
+    const TRgbBitmap halfTurned = Decode(test::TestPhoto("orientation/landscape_3.jpg"));
+    TRgbBitmap stillHalfTurned = halfTurned;
+    gallery.CorrectOrientation(test::TestPhoto("orientation/landscape_3.jpg"), stillHalfTurned);
+    EXPECT_EQ(stillHalfTurned, halfTurned);
+
+    for (const char* name : {"orientation/landscape_6.jpg", "orientation/landscape_8.jpg"}) {
+        SCOPED_TRACE(name);
+        const TRgbBitmap stored = Decode(test::TestPhoto(name));
+        ASSERT_EQ(stored.Width(), 1200);
+        TRgbBitmap turned = stored;
+        gallery.CorrectOrientation(test::TestPhoto(name), turned);
+        ASSERT_EQ(turned.Width(), upright.Width());
+        ASSERT_EQ(turned.Height(), upright.Height());
+        // Same scene up to the files' own compression: far closer to the upright sample
+        // than the half-turned one is.
+        EXPECT_LT(MeanDifference(turned, upright), 8.0);
+        EXPECT_GT(MeanDifference(halfTurned, upright), 20.0);
+    }
+}
+
+// The conversion measures the photograph after the turn: 1600 x 1200 with code 6 gives a
+// 90 x 120 preview with limits 120 and 120.
+TEST_F(Orientation, ConversionScalesTheTurnedPhotograph) {
+    const std::string source = dir.File("wide.jpg");
+    test::WriteJpegWithExif(source, test::PatternBitmap(1600, 1200), test::ExifFields::Orientation(6));
+    const std::string target = dir.File("001_nahled.jpg");
+    gallery.Resize(source, target, 120, 120);
+    TJPEGImage preview;
+    preview.LoadFromFile(target);
+    EXPECT_EQ(preview.Width(), 90);
+    EXPECT_EQ(preview.Height(), 120);
+}
+
+}  // namespace
+}  // namespace galerie
