@@ -1,13 +1,19 @@
 #include "resample/resample.h"
 
-#include "resample/reference_passes.h"
+#include "resample/resample_simd.h"
+#include "resample/simd_passes.h"
 #include "resample/two_pass.h"
 
 namespace galerie {
 
+void ResampleBitmapAtLevel(TSimdLevel level, const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel,
+                           float Support) {
+    RunTwoPasses(Source, Dest, Kernel, Support, PassesFor(level));
+}
+
 void ResampleBitmap(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support) {
-    static constexpr TPassFunctions kPasses{HorizontalPassReference, VerticalPassReference};
-    RunTwoPasses(Source, Dest, Kernel, Support, kPasses);
+    static const TSimdLevel level = DetectSimdLevel();
+    ResampleBitmapAtLevel(level, Source, Dest, Kernel, Support);
 }
 
 }  // namespace galerie

@@ -1,0 +1,50 @@
+// Pieces the vector passes share: rows taken sixteen at a time, and the lists whose sums
+// the vector code must leave to the long double code.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/rgb_bitmap.h"
+#include "resample/reference_passes.h"
+#include "resample/tap_list.h"
+
+namespace galerie {
+
+inline constexpr int kBlockRows = 16;
+
+// Row pointers of the block starting at row r0; rows past the bitmap repeat its last
+// row, so the vector code reads only real pixels and their results are dropped.
+inline int BlockRows(const TRgbBitmap& bitmap, std::int32_t r0, const std::uint8_t* rows[kBlockRows]) {
+    const int count = std::min(kBlockRows, bitmap.Height() - r0);
+    for (int r = 0; r < kBlockRows; ++r) rows[r] = bitmap.ScanLine(r0 + std::min(r, count - 1));
+    return count;
+}
+
+// Column i of the block's rows in long double, written into the block's byte tile
+// (out[(i * 3 + channel) * 16 + row]).
+inline void HorizontalColumnReference(const TTapList& list, const std::uint8_t* const rows[kBlockRows],
+                                      int count, std::int32_t i, std::uint8_t* out) {
+    for (int r = 0; r < count; ++r) {
+        std::uint8_t pixel[3];
+        const std::uint8_t* in = rows[r];
+        OutputPixelReference(list, [in](std::int32_t x) { return in + static_cast<std::ptrdiff_t>(x) * 3; }, pixel);
+        for (int c = 0; c < 3; ++c) out[(static_cast<std::size_t>(i) * 3 + c) * kBlockRows + r] = pixel[c];
+    }
+}
+
+// Row j of the vertical pass in long double, bytes [from, 3 * width).
+inline void VerticalRowReference(const TTapList& list, TRowWalk work, std::uint8_t* out, std::int32_t from,
+                                 std::int32_t bytes) {
+    for (std::int32_t b = from; b < bytes; ++b) {
+        float sum = 0.0f;
+        for (std::int32_t k = 0; k < list.TapCount; ++k) {
+            const TWeightTap& tap = list.Taps[static_cast<std::size_t>(k)];
+            sum = AddWeighted(sum, work.Row0[tap.SourceIndex * work.Step + b], tap.Weight);
+        }
+        out[b] = ByteFromSum(sum);
+    }
+}
+
+}  // namespace galerie

@@ -1,0 +1,153 @@
+// The passes with AVX-512: each instruction advances sixteen independent sums by one tap.
+// The horizontal pass turns sixteen rows into a tile of columns (lanes = rows); the
+// vertical pass runs along the bytes of the work rows (lanes = columns and channels).
+// The taps of one sum are always taken in list order, each with one fused multiply-add,
+// which fast_axis.cpp shows to equal the long double step for the lists marked Fused.
+// GCC 12 reports the deliberately undefined inputs inside its own AVX-512 intrinsic
+// headers as maybe-uninitialized once they are inlined here; the warning is about the
+// header, not this code.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+
+#include <memory>
+
+#include "resample/byte_transpose.h"
+#include "resample/fast_axis.h"
+#include "resample/pass_blocks.h"
+#include "resample/simd_passes.h"
+
+#define GALERIE_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx2,fma")))
+
+namespace galerie {
+
+namespace {
+
+// Round to nearest (ties to even) whatever the rounding mode, then clamp to 0..255.
+GALERIE_TARGET_AVX512 inline __m128i Bytes16(__m512 sum) {
+    __m512i v = _mm512_cvt_roundps_epi32(sum, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    v = _mm512_max_epi32(v, _mm512_setzero_si512());
+    return _mm512_cvtusepi32_epi8(v);
+}
+
+GALERIE_TARGET_AVX512 inline __m512 Floats16(__m128i bytes) {
+    return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(bytes));
+}
+
+// tile[(b) * 16 + r] = rows[r][b] as floats, for every byte b of the row.
+GALERIE_TARGET_AVX512 void LoadTile(const std::uint8_t* const rows[kBlockRows], std::int32_t bytes, float* tile) {
+    std::int32_t b = 0;
+    for (; b + 16 <= bytes; b += 16) {
+        __m128i a[16];
+        for (int r = 0; r < 16; ++r) a[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + b));
+        Transpose16x16(a);
+        for (int q = 0; q < 16; ++q) _mm512_storeu_ps(tile + static_cast<std::ptrdiff_t>(b + q) * 16, Floats16(a[q]));
+    }
+    for (; b < bytes; ++b)
+        for (int r = 0; r < 16; ++r) tile[static_cast<std::ptrdiff_t>(b) * 16 + r] = rows[r][b];
+}
+
+// rows[r][b] = out[b * 16 + r] for the block's real rows.
+GALERIE_TARGET_AVX512 void StoreTile(const std::uint8_t* out, std::int32_t bytes, std::uint8_t* const rows[kBlockRows],
+                                     int count) {
+    std::int32_t b = 0;
+    for (; b + 16 <= bytes; b += 16) {
+        __m128i a[16];
+        for (int q = 0; q < 16; ++q)
+            a[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + static_cast<std::ptrdiff_t>(b + q) * 16));
+        Transpose16x16(a);
+        for (int r = 0; r < count; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + b), a[r]);
+    }
+    for (; b < bytes; ++b)
+        for (int r = 0; r < count; ++r) rows[r][b] = out[static_cast<std::ptrdiff_t>(b) * 16 + r];
+}
+
+// G destination columns from first on, all sixteen rows, three channels each.
+template <int G>
+GALERIE_TARGET_AVX512 inline void HorizontalColumns(const TFastAxis& axis, std::int32_t first, const float* tile,
+                                                     std::uint8_t* out) {
+    const std::size_t length = static_cast<std::size_t>(axis.Length);
+    const std::int32_t* index[G];
+    const float* weight[G];
+    __m512 sum[G][3];
+    for (int g = 0; g < G; ++g) {
+        index[g] = axis.Index.data() + (first + g) * length;
+        weight[g] = axis.Weight.data() + (first + g) * length;
+        for (int c = 0; c < 3; ++c) sum[g][c] = _mm512_setzero_ps();
+    }
+    for (std::size_t k = 0; k < length; ++k)
+        for (int g = 0; g < G; ++g) {
+            const float* column = tile + static_cast<std::ptrdiff_t>(index[g][k]) * 48;
+            const __m512 w = _mm512_set1_ps(weight[g][k]);
+            for (int c = 0; c < 3; ++c) sum[g][c] = _mm512_fmadd_ps(_mm512_loadu_ps(column + c * 16), w, sum[g][c]);
+        }
+    for (int g = 0; g < G; ++g)
+        for (int c = 0; c < 3; ++c)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ((first + g) * 3 + c) * 16), Bytes16(sum[g][c]));
+}
+
+}  // namespace
+
+GALERIE_TARGET_AVX512 void HorizontalPassAvx512(const TRgbBitmap& source, const std::vector<TTapList>& lists,
+                                                TRgbBitmap& work) {
+    const TFastAxis axis = MakeFastAxis(lists);
+    const std::int32_t width = work.Width();
+    const std::int32_t inBytes = source.Width() * 3;
+    const std::int32_t outBytes = width * 3;
+    const auto tile = std::make_unique<float[]>(static_cast<std::size_t>(inBytes) * kBlockRows);
+    const auto out = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(outBytes) * kBlockRows);
+    for (std::int32_t r0 = 0; r0 < source.Height(); r0 += kBlockRows) {
+        const std::uint8_t* in[kBlockRows];
+        const int count = BlockRows(source, r0, in);
+        LoadTile(in, inBytes, tile.get());
+        std::int32_t i = 0;
+        for (; i + 4 <= width; i += 4) HorizontalColumns<4>(axis, i, tile.get(), out.get());
+        for (; i < width; ++i) HorizontalColumns<1>(axis, i, tile.get(), out.get());
+        for (i = 0; i < width; ++i)
+            if (!axis.Fused[static_cast<std::size_t>(i)])
+                HorizontalColumnReference(lists[static_cast<std::size_t>(i)], in, count, i, out.get());
+        std::uint8_t* rows[kBlockRows];
+        for (int r = 0; r < count; ++r) rows[r] = work.ScanLine(r0 + r);
+        StoreTile(out.get(), outBytes, rows, count);
+    }
+}
+
+GALERIE_TARGET_AVX512 void VerticalPassAvx512(TRowWalk work, TRowWalk dest, std::int32_t width,
+                                              const std::vector<TTapList>& lists) {
+    const TFastAxis axis = MakeFastAxis(lists);
+    const std::size_t length = static_cast<std::size_t>(axis.Length);
+    const std::int32_t bytes = width * 3;
+    std::vector<const std::uint8_t*> rows(length);
+    for (std::size_t j = 0; j < lists.size(); ++j) {
+        std::uint8_t* out = dest.Row0 + static_cast<std::ptrdiff_t>(j) * dest.Step;
+        if (!axis.Fused[j]) {
+            VerticalRowReference(lists[j], work, out, 0, bytes);
+            continue;
+        }
+        const float* weight = axis.Weight.data() + j * length;
+        for (std::size_t k = 0; k < length; ++k) rows[k] = work.Row0 + axis.Index[j * length + k] * work.Step;
+        std::int32_t b = 0;
+        for (; b + 128 <= bytes; b += 128) {
+            __m512 sum[8];
+            for (int q = 0; q < 8; ++q) sum[q] = _mm512_setzero_ps();
+            for (std::size_t k = 0; k < length; ++k) {
+                const __m512 w = _mm512_set1_ps(weight[k]);
+                const std::uint8_t* row = rows[k] + b;
+                for (int q = 0; q < 8; ++q)
+                    sum[q] = _mm512_fmadd_ps(
+                        Floats16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + q * 16))), w, sum[q]);
+            }
+            for (int q = 0; q < 8; ++q) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b + q * 16), Bytes16(sum[q]));
+        }
+        for (; b < bytes; b += 16) {
+            // Masked loads and stores never touch the bytes past the row's end.
+            const int left = bytes - b;
+            const __mmask16 mask = left >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << left) - 1u);
+            __m512 sum = _mm512_setzero_ps();
+            for (std::size_t k = 0; k < length; ++k)
+                sum = _mm512_fmadd_ps(Floats16(_mm_maskz_loadu_epi8(mask, rows[k] + b)), _mm512_set1_ps(weight[k]), sum);
+            _mm_mask_storeu_epi8(out + b, mask, Bytes16(sum));
+        }
+    }
+}
+
+}  // namespace galerie

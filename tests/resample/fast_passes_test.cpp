@@ -1,0 +1,142 @@
+// The vector passes against the long double passes, bit for bit, at every instruction
+// set level this CPU runs.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "resample/fast_axis.h"
+#include "resample/filter_catalogue.h"
+#include "resample/pixel_sum.h"
+#include "resample/reference_passes.h"
+#include "resample/resample_simd.h"
+#include "resample/simd_passes.h"
+#include "resample_test_support.h"
+
+namespace galerie {
+namespace {
+
+std::vector<TSimdLevel> LevelsOfThisCpu() {
+    std::vector<TSimdLevel> levels = {TSimdLevel::Scalar};
+    const TSimdLevel best = DetectSimdLevel();
+    if (best == TSimdLevel::Avx2 || best == TSimdLevel::Avx512) levels.push_back(TSimdLevel::Avx2);
+    if (best == TSimdLevel::Avx512) levels.push_back(TSimdLevel::Avx512);
+    return levels;
+}
+
+TEST(FastPasses, MatchTheReferenceForEveryKernelOverManySizes) {
+    struct Size { int sw, sh, dw, dh; };
+    std::vector<Size> sizes = {
+        {17, 33, 5, 9},     {33, 17, 70, 41},   {203, 37, 61, 113}, {64, 64, 16, 16},
+        {16, 16, 64, 64},   {101, 47, 99, 46},  {5, 200, 31, 7},    {300, 19, 2, 3},
+        {2, 2, 40, 33},     {48, 32, 48, 32},   {240, 180, 120, 90},
+    };
+    // Further sizes from a fixed generator, so that tile tails and block ends vary.
+    std::uint32_t state = 12345;
+    auto next = [&state](int limit) { state = state * 1664525u + 1013904223u; return 2 + int((state >> 8) % limit); };
+    for (int n = 0; n < 12; ++n) sizes.push_back({next(90), next(60), next(90), next(60)});
+
+    for (const TSimdLevel level : LevelsOfThisCpu())
+        for (const TNamedFilter& filter : FilterCatalogue)
+            for (const Size& s : sizes) {
+                SCOPED_TRACE(std::string(SimdLevelName(level)) + " " + filter.Name + " " + std::to_string(s.sw) + "x" +
+                             std::to_string(s.sh) + "->" + std::to_string(s.dw) + "x" + std::to_string(s.dh));
+                const TRgbBitmap source = test::NoiseBitmap(s.sw, s.sh, static_cast<std::uint32_t>(s.sw * 131 + s.dh));
+                TRgbBitmap expected(s.dw, s.dh), got(s.dw, s.dh);
+                ResampleBitmapReference(source, expected, filter.Kernel, filter.Support);
+                ResampleBitmapAtLevel(level, source, got, filter.Kernel, filter.Support);
+                ASSERT_EQ(got, expected);
+            }
+}
+
+TEST(FastPasses, MatchTheReferenceOnAPhotographSizedShrink) {
+    const TRgbBitmap source = test::NoiseBitmap(1203, 901, 99);
+    TRgbBitmap expected(800, 599);
+    ResampleBitmapReference(source, expected, Lanczos3Kernel, 3.0f);
+    for (const TSimdLevel level : LevelsOfThisCpu()) {
+        SCOPED_TRACE(SimdLevelName(level));
+        TRgbBitmap got(800, 599);
+        ResampleBitmapAtLevel(level, source, got, Lanczos3Kernel, 3.0f);
+        EXPECT_EQ(got, expected);
+    }
+}
+
+// The case that makes a plain fused multiply-add wrong. 3 x w is exactly the midpoint
+// 2.5 + 2^-23 between two floats; after a sum of 2^-70 the exact total lies just above
+// it, so a single rounding gives 2.5 + 2^-22 (byte 3), while long double rounds the total
+// onto the midpoint and the store to float goes to the even 2.5 (byte 2).
+constexpr float kTinyWeight = 0x1p-70f;
+constexpr float kMidpointWeight = 6990507 * 0x1p-23f;  // 3 x this = 2.5 + 2^-23
+
+float MidpointKernel(float x) {
+    if (x == 1.0f) return kTinyWeight;
+    if (x == 0.0f) return kMidpointWeight;
+    return 0.0f;
+}
+
+TEST(FastPasses, FusedMultiplyAddAfterATinySumWouldRoundAMidpointTheWrongWay) {
+    const float fused = std::fma(3.0f, kMidpointWeight, kTinyWeight);
+    const float reference = AddWeighted(kTinyWeight, 3, kMidpointWeight);
+    EXPECT_EQ(reference, 2.5f);
+    EXPECT_EQ(fused, 2.5f + 0x1p-22f);
+    EXPECT_EQ(ByteFromSum(reference), 2);
+    EXPECT_EQ(ByteFromSum(fused), 3);
+
+    TTapList list;
+    list.TapCount = 2;
+    list.Taps = {{0, kTinyWeight}, {1, kMidpointWeight}};
+    EXPECT_FALSE(FusedSumsAreExact(list));
+    list.Taps[0].Weight = 0x1p-33f;  // only 2^32 below: a fused sum is exact again
+    EXPECT_TRUE(FusedSumsAreExact(list));
+}
+
+TEST(FastPasses, ListsWithTinyLeadingWeightsAreLeftToLongDouble) {
+    // Rows of 1, 3, 1, 3: destination 1 and 3 meet the midpoint case.
+    const TRgbBitmap source = test::GreyRows({1, 3, 1, 3}, 20);
+    const TAxisFilter axis = MakeAxisFilter(1.0f, 1.0f, 4);
+    const std::vector<TTapList> lists = BuildTapLists(4, 4, axis, MidpointKernel);
+    for (const TSimdLevel level : LevelsOfThisCpu()) {
+        SCOPED_TRACE(SimdLevelName(level));
+        TRgbBitmap work(4, 20);
+        PassesFor(level).Horizontal(source, lists, work);
+        for (int y = 0; y < 20; ++y) EXPECT_EQ(test::RowLevels(work, y, 1), (std::vector<int>{1, 2, 1, 2}));
+
+        // The same lists down the columns of a bitmap whose rows are 1, 3, 1, 3.
+        TRgbBitmap columns(37, 4), expected(37, 4), got(37, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int b = 0; b < 37 * 3; ++b) columns.ScanLine(y)[b] = static_cast<std::uint8_t>(y % 2 ? 3 : 1);
+        const TRowWalk workRows{columns.ScanLine(0), columns.Stride()};
+        VerticalPassReference(workRows, {expected.ScanLine(0), expected.Stride()}, 37, lists);
+        PassesFor(level).Vertical(workRows, {got.ScanLine(0), got.Stride()}, 37, lists);
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(test::RowLevels(got, 1, 0), std::vector<int>(37, 2));
+    }
+}
+
+TEST(FastPasses, PaddedListsKeepTheirTapsAndMarkEveryCatalogueListOfAPhotoShrinkFused) {
+    const TAxisFilter axis = MakeAxisFilter(AxisScaleFactor(4000, 800), 3.0f, 800);
+    const std::vector<TTapList> lists = BuildTapLists(4000, 800, axis, Lanczos3Kernel);
+    const TFastAxis fast = MakeFastAxis(lists);
+    int fused = 0;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        ASSERT_GE(fast.Length, lists[i].TapCount);
+        for (int k = 0; k < fast.Length; ++k) {
+            const std::size_t at = i * fast.Length + k;
+            if (k < lists[i].TapCount) {
+                EXPECT_EQ(fast.Index[at], lists[i].Taps[k].SourceIndex);
+                EXPECT_EQ(fast.Weight[at], lists[i].Taps[k].Weight);
+            } else {
+                EXPECT_EQ(fast.Weight[at], 0.0f);
+                EXPECT_EQ(fast.Index[at], lists[i].Taps[lists[i].TapCount - 1].SourceIndex);
+            }
+        }
+        fused += fast.Fused[i];
+    }
+    // Nearly every list runs on the vector path; a rare one with a weight from the very
+    // edge of the support may not.
+    EXPECT_GE(fused, 790);
+}
+
+}  // namespace
+}  // namespace galerie
