@@ -1,0 +1,39 @@
+#include "cli/exif_command.h"
+
+#include <exception>
+
+#include "exif/exif.h"
+#include "exif/exif_print.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace galerie::cli {
+
+int RunExifCommand(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    bool firstRecord = true;
+    for (const std::string& file : files) {
+        TExif exif;
+        try {
+            // The reader passes over a path that names no file; here it is an error,
+            // reported with the platform's open message (which names the file).
+            if (!FileExists(file)) TBinaryFile missing(file);
+            exif.ReadFromFile(file);
+        } catch (const EFOpenError& e) {
+            err << "galerie-cli: " << e.what() << '\n';
+            status = 1;
+            continue;
+        } catch (const std::exception& e) {
+            err << "galerie-cli: " << file << ": " << e.what() << '\n';
+            status = 1;
+            continue;
+        }
+        if (!firstRecord) out << '\n';
+        firstRecord = false;
+        out << "File: " << file << '\n';
+        PrintExif(exif, out);
+    }
+    return status;
+}
+
+}  // namespace galerie::cli
