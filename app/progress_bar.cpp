@@ -11,11 +11,13 @@ TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent) {
 
 void TProgressBar::SetMax(int maximum) {
     max_ = maximum;
+    if (max_ >= min_) position_ = std::clamp(position_, min_, max_);
     Show();
 }
 
 void TProgressBar::SetPosition(int position) {
-    position_ = position;
+    // Kept within the range, as the bar itself would keep it.
+    position_ = max_ >= min_ ? std::clamp(position, min_, max_) : min_;
     Show();
 }
 

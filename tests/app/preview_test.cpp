@@ -1,0 +1,96 @@
+// The preview: picture kinds by extension, and failures that keep the old picture.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "app/preview_picture.h"
+#include "common/jpeg_fixtures.h"
+#include "common/temp_dir.h"
+#include "common/testdata.h"
+#include "platform/files.h"
+#include "test_form.h"
+
+namespace galerie::test {
+namespace {
+
+// A copy of a small test photograph under another name.
+std::string CopyPhoto(const TempDir& dir, const std::string& name) {
+    const std::string path = dir.File(name);
+    std::filesystem::copy_file(TestPhoto("camera-be/canon_powershot_s330.jpg"), path);
+    return path;
+}
+
+std::string ErrorOf(TTestForm& form, const std::string& path) {
+    try {
+        form.LoadPreview(path);
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST(PreviewPicture, ExtensionPicksTheKindWithoutRegardToCase) {
+    TempDir dir;
+    const QImage upper = LoadPreviewPicture(CopyPhoto(dir, "PHOTO.JPG"));
+    const QImage jpeg = LoadPreviewPicture(CopyPhoto(dir, "photo.jpeg"));
+    EXPECT_FALSE(upper.isNull());
+    EXPECT_EQ(upper, jpeg);
+
+    // 35 x 39 pixels that say where they came from, through JPEG: corners differ.
+    WriteWholeFile(dir.File("odd.jpg"), EncodeBaseline(PatternBitmap(35, 39)));
+    const QImage odd = LoadPreviewPicture(dir.File("odd.jpg"));
+    EXPECT_EQ(odd.size(), QSize(35, 39));
+    EXPECT_NE(odd.pixel(0, 0), odd.pixel(34, 38));
+
+    QImage small(7, 5, QImage::Format_RGB32);
+    small.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(small.save(QString::fromStdString(dir.File("small.BMP")), "BMP"));
+    const QImage bmp = LoadPreviewPicture(dir.File("small.BMP"));
+    EXPECT_EQ(bmp.size(), QSize(7, 5));
+    EXPECT_EQ(QColor(bmp.pixel(3, 2)), QColor(10, 200, 30));
+}
+
+TEST(Form1Preview, FailuresKeepTheOldPicture) {
+    TempDir dir;
+    TTestForm form;
+    form.LoadPreview(CopyPhoto(dir, "good.jpg"));
+    const qint64 picture = form.Image1.pixmap().cacheKey();
+    ASSERT_NE(picture, 0);
+
+    const std::string png = CopyPhoto(dir, "photo.png");  // what the dialog takes when typed in
+    std::ofstream(dir.File("damaged.jpg"), std::ios::binary) << "not a JPEG at all";
+    std::ofstream(dir.File("drawing.wmf"), std::ios::binary) << "metafile";
+    struct Case { std::string path; std::string message; };
+    const Case cases[] = {
+        {png, "Unknown picture file extension (.png)"},
+        {dir.File("damaged.jpg"), "JPEG error #53"},
+        {dir.File("missing.jpg"), "Cannot open file \"" + dir.File("missing.jpg") + "\". No such file or directory"},
+        {dir.File("drawing.wmf"), "Metafile pictures cannot be shown on this system"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ErrorOf(form, c.path), c.message);
+        EXPECT_EQ(form.Image1.pixmap().cacheKey(), picture) << c.path;
+    }
+}
+
+TEST(Form1ListBox1Click, PreviewsTheSelectedRowAndReportsFailuresInTheErrorBox) {
+    TempDir dir;
+    TTestForm form;
+    form.SetRows({QString::fromStdString(CopyPhoto(dir, "a.jpg")), QString::fromStdString(CopyPhoto(dir, "b.png"))});
+    form.ListBox1.setCurrentRow(0);  // as a click on row 0 does
+    EXPECT_FALSE(form.Image1.pixmap().isNull());
+    EXPECT_TRUE(form.boxes.empty());
+
+    form.ListBox1.setCurrentRow(1);
+    ASSERT_EQ(form.boxes.size(), 1u);
+    EXPECT_EQ(form.boxes[0].kind, TMessageBoxKind::Error);
+    EXPECT_EQ(form.boxes[0].caption, "app_tests");
+    EXPECT_EQ(form.boxes[0].text, "Unknown picture file extension (.png)");
+    EXPECT_EQ(form.Rows().size(), 2);
+}
+
+}  // namespace
+}  // namespace galerie::test

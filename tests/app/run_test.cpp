@@ -1,0 +1,98 @@
+// Generation through the window: a whole run on real photographs, a stop pressed while the
+// run pumps, a setting changed while it pumps, and an error left in the error box.
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "common/temp_dir.h"
+#include "common/testdata.h"
+#include "platform/files.h"
+#include "platform/jpeg_image.h"
+#include "test_form.h"
+
+namespace galerie::test {
+namespace {
+
+// The form set up for a run of two small photographs into a fresh folder.
+struct RunFixture : ::testing::Test {
+    TempDir dir;
+    TTestForm form;
+    std::string out;
+
+    void SetUp() override {
+        out = dir.Slash() + "galerie/";
+        form.Edit1.setText(QString::fromStdString(out));
+        form.show();
+        form.SetRows({QString::fromStdString(TestPhoto("camera-be/canon_powershot_s330.jpg")),
+                      QString::fromStdString(TestPhoto("camera-le/sony_cybershot_3.jpg"))});
+    }
+
+    // Calls `act` once, from the first pump that finds the run converting photographs:
+    // a queued event, as the user's own input would be.
+    void WhenRunning(std::function<void()> act) {
+        auto* timer = new QTimer(&form);  // owned by the form
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, &form, [this, timer, act] {
+            if (form.Button2.text() != "Zastavit") return;
+            timer->stop();
+            act();
+        });
+        timer->start();
+    }
+
+    bool Exists(const std::string& name) const { return std::filesystem::exists(out + name); }
+};
+
+TEST_F(RunFixture, WholeRunWritesTheGalleryAndSaysSo) {
+    form.Button2.click();
+    for (const char* name : {"obr/001_nahled.jpg", "obr/001.jpg", "obr/002_nahled.jpg", "obr/002.jpg", "index.htm"})
+        EXPECT_TRUE(Exists(name)) << name;
+    EXPECT_EQ(form.Button2.text(), "Generovat");
+    EXPECT_EQ(form.ProgressBar1.Max(), 1);
+    EXPECT_EQ(form.ProgressBar1.Position(), 1);
+    ASSERT_EQ(form.boxes.size(), 1u);
+    EXPECT_EQ(form.boxes[0].kind, TMessageBoxKind::Information);
+    EXPECT_EQ(form.boxes[0].text, "  Galerie je vytvořena.");
+    EXPECT_EQ(form.boxes[0].caption, "app_tests");
+}
+
+TEST_F(RunFixture, StopPressedWhileTheRunPumpsEndsItSilently) {
+    WhenRunning([this] { form.Button2.click(); });
+    form.Button2.click();
+    EXPECT_EQ(form.Button2.text(), "Generovat");
+    EXPECT_TRUE(form.boxes.empty());
+    EXPECT_FALSE(Exists("obr/001.jpg"));
+    EXPECT_FALSE(Exists("index.htm"));
+    EXPECT_EQ(form.ProgressBar1.Position(), 0);
+}
+
+TEST_F(RunFixture, SettingChangedWhileTheRunPumpsAppliesAtItsNextRead) {
+    WhenRunning([this] {
+        form.Edit4.setText("50");
+        form.Edit5.setText("50");
+    });
+    form.Button2.click();
+    ASSERT_TRUE(Exists("obr/001.jpg"));
+    TJPEGImage display;
+    display.LoadFromFile(out + "obr/001.jpg");
+    EXPECT_LE(std::max(display.Width(), display.Height()), 50);
+    TJPEGImage preview;
+    preview.LoadFromFile(out + "obr/001_nahled.jpg");
+    EXPECT_EQ(std::max(preview.Width(), preview.Height()), 120);
+}
+
+TEST_F(RunFixture, ErrorGoesToTheErrorBoxAndLeavesZastavit) {
+    form.Edit2.setText("abc");
+    form.Button2.click();
+    ASSERT_EQ(form.boxes.size(), 1u);
+    EXPECT_EQ(form.boxes[0].kind, TMessageBoxKind::Error);
+    EXPECT_EQ(form.boxes[0].text, "'abc' is not a valid integer value.");
+    EXPECT_EQ(form.Button2.text(), "Zastavit");
+    EXPECT_FALSE(Exists("obr/001_nahled.jpg"));
+}
+
+}  // namespace
+}  // namespace galerie::test
