@@ -37,8 +37,10 @@ GALERIE_TARGET_AVX2 void LoadTile(const std::uint8_t* const rows[kBlockRows], st
     std::int32_t b = 0;
     for (; b + 16 <= bytes; b += 16) {
         __m128i a[16];
+        #pragma GCC unroll 16
         for (int r = 0; r < 16; ++r) a[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + b));
         Transpose16x16(a);
+        #pragma GCC unroll 16
         for (int q = 0; q < 16; ++q) {
             float* column = tile + static_cast<std::ptrdiff_t>(b + q) * 16;
             _mm256_storeu_ps(column, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(a[q])));
@@ -46,6 +48,7 @@ GALERIE_TARGET_AVX2 void LoadTile(const std::uint8_t* const rows[kBlockRows], st
         }
     }
     for (; b < bytes; ++b)
+        #pragma GCC unroll 16
         for (int r = 0; r < 16; ++r) tile[static_cast<std::ptrdiff_t>(b) * 16 + r] = rows[r][b];
 }
 
@@ -54,6 +57,7 @@ GALERIE_TARGET_AVX2 void StoreTile(const std::uint8_t* out, std::int32_t bytes, 
     std::int32_t b = 0;
     for (; b + 16 <= bytes; b += 16) {
         __m128i a[16];
+        #pragma GCC unroll 16
         for (int q = 0; q < 16; ++q)
             a[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + static_cast<std::ptrdiff_t>(b + q) * 16));
         Transpose16x16(a);
@@ -70,18 +74,24 @@ GALERIE_TARGET_AVX2 inline void HorizontalColumns(const TFastAxis& axis, std::in
     const std::int32_t* index[G];
     const float* weight[G];
     __m256 sum[G][6];
+    #pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
         index[g] = axis.Index.data() + (first + g) * length;
         weight[g] = axis.Weight.data() + (first + g) * length;
+        #pragma GCC unroll 16
         for (int h = 0; h < 6; ++h) sum[g][h] = _mm256_setzero_ps();
     }
     for (std::size_t k = 0; k < length; ++k)
+        #pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
             const float* column = tile + static_cast<std::ptrdiff_t>(index[g][k]) * 48;
             const __m256 w = _mm256_set1_ps(weight[g][k]);
+            #pragma GCC unroll 16
             for (int h = 0; h < 6; ++h) sum[g][h] = _mm256_fmadd_ps(_mm256_loadu_ps(column + h * 8), w, sum[g][h]);
         }
+    #pragma GCC unroll 16
     for (int g = 0; g < G; ++g)
+        #pragma GCC unroll 16
         for (int c = 0; c < 3; ++c)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ((first + g) * 3 + c) * 16),
                              Bytes16(sum[g][2 * c], sum[g][2 * c + 1]));
@@ -130,12 +140,15 @@ GALERIE_TARGET_AVX2 void VerticalPassAvx2(TRowWalk work, TRowWalk dest, std::int
         std::int32_t b = 0;
         for (; b + 64 <= bytes; b += 64) {
             __m256 sum[8];
+            #pragma GCC unroll 16
             for (int q = 0; q < 8; ++q) sum[q] = _mm256_setzero_ps();
             for (std::size_t k = 0; k < length; ++k) {
                 const __m256 w = _mm256_set1_ps(weight[k]);
                 const std::uint8_t* row = rows[k] + b;
+                #pragma GCC unroll 16
                 for (int q = 0; q < 8; ++q) sum[q] = _mm256_fmadd_ps(Floats8(row + q * 8), w, sum[q]);
             }
+            #pragma GCC unroll 16
             for (int q = 0; q < 8; q += 2)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b + q * 8), Bytes16(sum[q], sum[q + 1]));
         }

@@ -38,11 +38,14 @@ GALERIE_TARGET_AVX512 void LoadTile(const std::uint8_t* const rows[kBlockRows], 
     std::int32_t b = 0;
     for (; b + 16 <= bytes; b += 16) {
         __m128i a[16];
+        #pragma GCC unroll 16
         for (int r = 0; r < 16; ++r) a[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + b));
         Transpose16x16(a);
+        #pragma GCC unroll 16
         for (int q = 0; q < 16; ++q) _mm512_storeu_ps(tile + static_cast<std::ptrdiff_t>(b + q) * 16, Floats16(a[q]));
     }
     for (; b < bytes; ++b)
+        #pragma GCC unroll 16
         for (int r = 0; r < 16; ++r) tile[static_cast<std::ptrdiff_t>(b) * 16 + r] = rows[r][b];
 }
 
@@ -52,6 +55,7 @@ GALERIE_TARGET_AVX512 void StoreTile(const std::uint8_t* out, std::int32_t bytes
     std::int32_t b = 0;
     for (; b + 16 <= bytes; b += 16) {
         __m128i a[16];
+        #pragma GCC unroll 16
         for (int q = 0; q < 16; ++q)
             a[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + static_cast<std::ptrdiff_t>(b + q) * 16));
         Transpose16x16(a);
@@ -69,18 +73,24 @@ GALERIE_TARGET_AVX512 inline void HorizontalColumns(const TFastAxis& axis, std::
     const std::int32_t* index[G];
     const float* weight[G];
     __m512 sum[G][3];
+    #pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
         index[g] = axis.Index.data() + (first + g) * length;
         weight[g] = axis.Weight.data() + (first + g) * length;
+        #pragma GCC unroll 16
         for (int c = 0; c < 3; ++c) sum[g][c] = _mm512_setzero_ps();
     }
     for (std::size_t k = 0; k < length; ++k)
+        #pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
             const float* column = tile + static_cast<std::ptrdiff_t>(index[g][k]) * 48;
             const __m512 w = _mm512_set1_ps(weight[g][k]);
+            #pragma GCC unroll 16
             for (int c = 0; c < 3; ++c) sum[g][c] = _mm512_fmadd_ps(_mm512_loadu_ps(column + c * 16), w, sum[g][c]);
         }
+    #pragma GCC unroll 16
     for (int g = 0; g < G; ++g)
+        #pragma GCC unroll 16
         for (int c = 0; c < 3; ++c)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ((first + g) * 3 + c) * 16), Bytes16(sum[g][c]));
 }
@@ -128,14 +138,17 @@ GALERIE_TARGET_AVX512 void VerticalPassAvx512(TRowWalk work, TRowWalk dest, std:
         std::int32_t b = 0;
         for (; b + 128 <= bytes; b += 128) {
             __m512 sum[8];
+            #pragma GCC unroll 16
             for (int q = 0; q < 8; ++q) sum[q] = _mm512_setzero_ps();
             for (std::size_t k = 0; k < length; ++k) {
                 const __m512 w = _mm512_set1_ps(weight[k]);
                 const std::uint8_t* row = rows[k] + b;
+                #pragma GCC unroll 16
                 for (int q = 0; q < 8; ++q)
                     sum[q] = _mm512_fmadd_ps(
                         Floats16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + q * 16))), w, sum[q]);
             }
+            #pragma GCC unroll 16
             for (int q = 0; q < 8; ++q) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b + q * 16), Bytes16(sum[q]));
         }
         for (; b < bytes; b += 16) {

@@ -1,11 +1,15 @@
 // Every kernel against its table of reference values, to six significant digits.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "resample/filter_kernel.h"
+#include "resample/sinc_reference.h"
 
 namespace galerie {
 namespace {
@@ -70,6 +74,25 @@ TEST(KernelValues, NormalisedSincIsTinyButNotZeroAtWholeArguments) {
     EXPECT_TRUE(SixDigits(NormalisedSinc(1), -2.78275e-8));
     EXPECT_TRUE(SixDigits(NormalisedSinc(2), 2.78275e-8));
     EXPECT_TRUE(SixDigits(NormalisedSinc(0.5f), 0.636620));
+}
+
+TEST(KernelValues, NormalisedSincTakesTheDoubleSineOnlyWhereItGivesTheSameFloat) {
+    // Floats spread over every binade from 2^-149 to 2^17, both signs: the result must be
+    // the float of the long double sine of y = pi * x divided by y, bit for bit.
+    const float top = 131072.0f;
+    std::uint32_t end;
+    std::memcpy(&end, &top, sizeof end);
+    int checked = 0;
+    for (std::uint32_t bits = 1; bits < end; bits += 4099) {
+        float x;
+        std::memcpy(&x, &bits, sizeof x);
+        for (const float signedX : {x, -x}) {
+            const float y = static_cast<float>(std::numbers::pi_v<long double> * signedX);
+            ASSERT_EQ(NormalisedSinc(signedX), SincOfStoredProduct(y)) << signedX;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 500000);
 }
 
 TEST(KernelValues, BoxIsOpenBelowAndClosedAbove) {
