@@ -14,6 +14,17 @@ namespace galerie {
 
 inline constexpr int kBlockRows = 16;
 
+// Most bytes the horizontal pass's two tiles (sixteen rows of floats in, sixteen rows of
+// bytes out) may take: rows of 350 thousand source or 1.4 million destination pixels.
+// No photograph comes near; the vector pass leaves wider rows to the long double pass
+// rather than ask for gigabytes.
+inline constexpr std::int64_t kMaxTileBytes = std::int64_t{64} << 20;
+
+inline bool TilesFit(std::int32_t inBytes, std::int32_t outBytes) {
+    return std::int64_t{inBytes} * kBlockRows * static_cast<std::int64_t>(sizeof(float)) <= kMaxTileBytes &&
+           std::int64_t{outBytes} * kBlockRows <= kMaxTileBytes;
+}
+
 // Row pointers of the block starting at row r0; rows past the bitmap repeat its last
 // row, so the vector code reads only real pixels and their results are dropped.
 inline int BlockRows(const TRgbBitmap& bitmap, std::int32_t r0, const std::uint8_t* rows[kBlockRows]) {

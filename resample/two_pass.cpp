@@ -1,6 +1,7 @@
 #include "resample/two_pass.h"
 
 #include <cmath>
+#include <new>
 
 #include "platform/errors.h"
 #include "resample/resample_messages.h"
@@ -17,10 +18,8 @@ TRowWalk WalkRows(TRgbBitmap& bitmap) {
     return {row0, row1 - row0};
 }
 
-}  // namespace
-
-void RunTwoPasses(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support,
-                  const TPassFunctions& passes) {
+void RunSteps(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support,
+              const TPassFunctions& passes) {
     const std::int32_t dstW = Dest.Width();
     const std::int32_t dstH = Dest.Height();
     const std::int32_t srcW = Source.Width();
@@ -46,6 +45,18 @@ void RunTwoPasses(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kern
     const TRowWalk workRows = WalkRows(work);
     const TRowWalk destRows = WalkRows(Dest);
     passes.Vertical(workRows, destRows, dstW, lists);
+}
+
+}  // namespace
+
+void RunTwoPasses(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support,
+                  const TPassFunctions& passes) {
+    try {
+        RunSteps(Source, Dest, Kernel, Support, passes);
+    } catch (const std::bad_alloc&) {
+        // Lists and tiles that cannot be had fail like a bitmap that cannot: same error.
+        throw EOutOfResources("Out of memory");
+    }
 }
 
 }  // namespace galerie

@@ -62,6 +62,18 @@ TEST(FastPasses, MatchTheReferenceOnAPhotographSizedShrink) {
     }
 }
 
+TEST(FastPasses, RowsTooWideForTheTilesMatchTheReferenceToo) {
+    const TRgbBitmap source = test::NoiseBitmap(360000, 2, 5);
+    TRgbBitmap expected(3, 2);
+    ResampleBitmapReference(source, expected, BoxKernel, 0.5f);
+    for (const TSimdLevel level : LevelsOfThisCpu()) {
+        SCOPED_TRACE(SimdLevelName(level));
+        TRgbBitmap got(3, 2);
+        ResampleBitmapAtLevel(level, source, got, BoxKernel, 0.5f);
+        EXPECT_EQ(got, expected);
+    }
+}
+
 // The case that makes a plain fused multiply-add wrong. 3 x w is exactly the midpoint
 // 2.5 + 2^-23 between two floats; after a sum of 2^-70 the exact total lies just above
 // it, so a single rounding gives 2.5 + 2^-22 (byte 3), while long double rounds the total
