@@ -14,4 +14,9 @@ const std::vector<std::string>& DefaultHeaderLines();
 // "</table>", "</body>", "</html>".
 const std::vector<std::string>& DefaultFooterLines();
 
+// A header or footer text as lines, split at its line breaks (CR LF, LF or CR), each line
+// as typed. A text that ends with a line break has no empty line after it; an empty text
+// has no lines.
+std::vector<std::string> SplitPageText(const std::string& text);
+
 }  // namespace galerie

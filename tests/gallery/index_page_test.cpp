@@ -257,6 +257,29 @@ TEST_F(IndexPage, EmptyHeaderAndFooterLeaveTheTableOnly) {
     EXPECT_EQ(PageLines(), TableLines({{1, 0, 0, 0, 0, 0, 0}}));
 }
 
+TEST(PageText, SplitAtLineBreaksWithoutATrailingEmptyLine) {
+    using Lines = std::vector<std::string>;
+    const std::pair<std::string, Lines> cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\rb", {"a", "b"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"\r\n", {""}},
+        {"", {}},
+        {" a \r\n\tb ", {" a ", "\tb "}},
+    };
+    for (const auto& [text, lines] : cases) EXPECT_EQ(SplitPageText(text), lines) << text;
+}
+
+// A header text ending with a line break gives no extra empty line in the page.
+TEST_F(IndexPage, HeaderTextEndingWithALineBreak) {
+    settings.header = SplitPageText("<html>\r\n<body>\r\n");
+    settings.footer = SplitPageText("</body>\n");
+    gallery.WriteIndexPage();
+    EXPECT_EQ(ReadText(PagePath()), "<html>\r\n<body>\r\n</body>\r\n");
+}
+
 // Lines are written as given: an empty line in the header stays, nothing is added.
 TEST_F(IndexPage, HeaderLinesAreWrittenVerbatim) {
     settings.header = {"<b>&amp;</b> \"x\"", "", "\t<i>ř</i> "};
