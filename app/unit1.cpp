@@ -169,6 +169,9 @@ void TForm1::CreateControls() {
             FitLabel(*label);
         if (spec.tab >= 0) tabOrder.push_back(&spec);
     }
+    // The count follows its heading, which this system's font may draw wider than the table says.
+    Label11.move(std::max(Label11.x(), Label10.x() + Label10.width()), Label11.y());
+
     std::sort(tabOrder.begin(), tabOrder.end(),
               [](const TControlSpec* a, const TControlSpec* b) { return a->tab < b->tab; });
     for (std::size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1]->control, tabOrder[i]->control);

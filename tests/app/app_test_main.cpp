@@ -1,7 +1,9 @@
 // Test entry: a widget application on the offscreen platform, so no display is needed.
 // Run as "app_tests --grab-screen FILE" it instead saves the picture of the whole screen
-// of the X display it is given (used by the smoke test of the real program).
+// of the X display it is given, once something has appeared at the window's place or
+// after ten seconds (used by the smoke test of the real program).
 #include <cstring>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,14 @@ int GrabScreen(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return 2;
-    return screen->grabWindow(0).save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 3;
+    QPixmap shot;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        shot = screen->grabWindow(0);
+        // The bare screen is black; the window's corner is not.
+        if (shot.toImage().pixelColor(270, 160) != QColor(Qt::black)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return shot.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 3;
 }
 
 }  // namespace
