@@ -65,6 +65,7 @@ void TDragListBox::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     unsetCursor();
+    setState(QAbstractItemView::NoState);  // the view's own release was not called
     const QPoint point = event->position().toPoint();
     // Outside the list no control takes the drop; on it, the list's handlers decide.
     if (rect().contains(mapFromGlobal(event->globalPosition().toPoint())) && Accepts(point) && OnDragDrop)

@@ -36,7 +36,9 @@ int TFormRunHost::ScreenPixelsPerInch() {
     const QScreen* screen = form_.screen();
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return TRunHost::ScreenPixelsPerInch();
-    return static_cast<int>(std::lround(screen->logicalDotsPerInch()));
+    // Qt counts logical inches in device-independent pixels; the screen's own pixels per
+    // inch are that times the scale it applies.
+    return static_cast<int>(std::lround(screen->logicalDotsPerInch() * screen->devicePixelRatio()));
 }
 
 }  // namespace galerie

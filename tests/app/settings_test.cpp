@@ -86,6 +86,9 @@ TEST(Form1Host, SourcesComeFromTheListAndAGoneEntryFails) {
     EXPECT_EQ(form.ProgressBar1.Max(), 0);
     EXPECT_EQ(form.ProgressBar1.value(), 0);
     EXPECT_EQ(form.ProgressBar1.maximum(), 1);
+    host.SetProgressPosition(5);  // past the end: kept within the range
+    EXPECT_EQ(form.ProgressBar1.Position(), 0);
+    EXPECT_EQ(host.ScreenPixelsPerInch(), 96);  // the offscreen screen's resolution
 }
 
 TEST(VisibilityLabel, PositionTimesTenRightAlignedInThree) {
