@@ -69,8 +69,9 @@ public:
     void Clear();
 
     // Fills the fields from the file. A path that names no file changes nothing.
-    // A structural short read or a negative seek throws EInOutError; fields filled
-    // before it keep their values. The file is closed on every path.
+    // A file that cannot be opened throws EFOpenError; a structural short read or a
+    // negative seek throws EInOutError, and fields filled before it keep their values.
+    // The file is closed on every path.
     void ReadFromFile(const std::string& fileName);
 
 private:

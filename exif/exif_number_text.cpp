@@ -1,6 +1,7 @@
 #include "exif/exif_number_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,7 @@ constexpr int kSignificantDigits = 18;
 }  // namespace
 
 std::string FormatFixedRounded(long double value, int decimals) {
+    if (!std::isfinite(value) || decimals < 0) return {};
     // "%.17Le" gives the 18 significant digits, rounded to nearest, and the exponent.
     char scientific[64];
     std::snprintf(scientific, sizeof scientific, "%.*Le", kSignificantDigits - 1, value);

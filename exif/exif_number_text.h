@@ -8,7 +8,7 @@ namespace galerie {
 // Fixed notation with exactly `decimals` decimals (0 gives a whole number without a
 // point): the value is rounded first to 18 significant decimal digits, then to the
 // given decimals with halves away from zero. No leading blanks, no digit grouping.
-// The value must be finite.
+// A value that is not finite gives the empty text.
 std::string FormatFixedRounded(long double value, int decimals);
 
 }  // namespace galerie

@@ -38,6 +38,12 @@ TEST(FormatFixedRounded, EighteenDigitsThenHalvesAwayFromZero) {
         EXPECT_EQ(FormatFixedRounded(c.value, c.decimals), c.expected) << static_cast<double>(c.value);
 }
 
+TEST(FormatFixedRounded, ValuesThatAreNotFiniteGiveTheEmptyText) {
+    EXPECT_EQ(FormatFixedRounded(HUGE_VALL, 0), "");
+    EXPECT_EQ(FormatFixedRounded(-HUGE_VALL, 2), "");
+    EXPECT_EQ(FormatFixedRounded(std::nanl(""), 2), "");
+}
+
 TEST(FormatFixedRounded, LargestExtendedValueIsWrittenWhole) {
     const std::string text = FormatFixedRounded(std::ldexp(1.0L, 16383), 0);
     EXPECT_EQ(text.size(), 4932u);
