@@ -45,7 +45,8 @@ private:
 };
 
 // A memo's lines: its text split at the line breaks, each line as typed (no wrapping);
-// a text that ends with a line break has no empty line after it.
+// a text that ends with a line break has no empty line after it. The memo turns CR LF,
+// LF and CR alike into paragraph breaks, so this agrees with SplitPageText.
 int MemoLineCount(const QPlainTextEdit& memo);
 // Throws "List index out of bounds (%d)" for a line that is not there.
 std::string MemoLine(const QPlainTextEdit& memo, int index);
