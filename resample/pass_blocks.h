@@ -20,9 +20,11 @@ inline constexpr int kBlockRows = 16;
 // rather than ask for gigabytes.
 inline constexpr std::int64_t kMaxTileBytes = std::int64_t{64} << 20;
 
-inline bool TilesFit(std::int32_t inBytes, std::int32_t outBytes) {
-    return std::int64_t{inBytes} * kBlockRows * static_cast<std::int64_t>(sizeof(float)) <= kMaxTileBytes &&
-           std::int64_t{outBytes} * kBlockRows <= kMaxTileBytes;
+inline bool TilesFit(std::int32_t sourceWidth, std::int32_t destWidth) {
+    const std::int64_t inBytes = std::int64_t{sourceWidth} * 3;
+    const std::int64_t outBytes = std::int64_t{destWidth} * 3;
+    return inBytes * kBlockRows * static_cast<std::int64_t>(sizeof(float)) <= kMaxTileBytes &&
+           outBytes * kBlockRows <= kMaxTileBytes;
 }
 
 // Row pointers of the block starting at row r0; rows past the bitmap repeat its last

@@ -102,12 +102,12 @@ GALERIE_TARGET_AVX2 inline void HorizontalColumns(const TFastAxis& axis, std::in
 GALERIE_TARGET_AVX2 void HorizontalPassAvx2(const TRgbBitmap& source, const std::vector<TTapList>& lists,
                                             TRgbBitmap& work) {
     const std::int32_t width = work.Width();
-    const std::int32_t inBytes = source.Width() * 3;
-    const std::int32_t outBytes = width * 3;
-    if (!TilesFit(inBytes, outBytes)) {
+    if (!TilesFit(source.Width(), width)) {
         HorizontalPassReference(source, lists, work);
         return;
     }
+    const std::int32_t inBytes = source.Width() * 3;  // both fit the tiles, so no overflow
+    const std::int32_t outBytes = width * 3;
     const TFastAxis axis = MakeFastAxis(lists);
     const auto tile = std::make_unique<float[]>(static_cast<std::size_t>(inBytes) * kBlockRows);
     const auto out = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(outBytes) * kBlockRows);

@@ -50,6 +50,26 @@ TEST(FastPasses, MatchTheReferenceForEveryKernelOverManySizes) {
             }
 }
 
+TEST(FastPasses, MatchTheReferenceForSupportsOtherThanTheCatalogues) {
+    const TFilterKernel kernels[] = {Lanczos3Kernel, MitchellKernel, BoxKernel};
+    const float supports[] = {0.01f, 0.3f, 0.75f, 4.5f, 12.0f};
+    struct Size { int sw, sh, dw, dh; };
+    const Size sizes[] = {{37, 23, 11, 40}, {9, 41, 30, 6}, {64, 18, 64, 18}};
+    for (const TSimdLevel level : LevelsOfThisCpu())
+        for (const TFilterKernel kernel : kernels)
+            for (const float support : supports)
+                for (const Size& s : sizes) {
+                    SCOPED_TRACE(std::string(SimdLevelName(level)) + " support " + std::to_string(support) + " " +
+                                 std::to_string(s.sw) + "x" + std::to_string(s.sh) + "->" + std::to_string(s.dw) +
+                                 "x" + std::to_string(s.dh));
+                    const TRgbBitmap source = test::NoiseBitmap(s.sw, s.sh, 77);
+                    TRgbBitmap expected(s.dw, s.dh), got(s.dw, s.dh);
+                    ResampleBitmapReference(source, expected, kernel, support);
+                    ResampleBitmapAtLevel(level, source, got, kernel, support);
+                    ASSERT_EQ(got, expected);
+                }
+}
+
 TEST(FastPasses, MatchTheReferenceOnAPhotographSizedShrink) {
     const TRgbBitmap source = test::NoiseBitmap(1203, 901, 99);
     TRgbBitmap expected(800, 599);
