@@ -78,6 +78,8 @@ public:
 
 private:
     void Run();
+    // OutputFolder + ImageFolder, read in that order.
+    std::string OutputPathStart();
 
     // Read the clock once every 4096 hot calls, pump at most every 10 ms.
     static constexpr std::uint32_t kHotCallsPerClockRead = 4095;

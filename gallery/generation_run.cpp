@@ -37,11 +37,17 @@ void TGallery::Button2Click() {
     Run();
 }
 
+std::string TGallery::OutputPathStart() {
+    std::string path = settings_.OutputFolder();  // read first, then the image folder
+    return path + settings_.ImageFolder();
+}
+
 void TGallery::PrepareFolders() {
     // Whether a creation succeeded is not examined here: a missing folder shows up as an
     // error when the first image is written. An empty OutputFolder fails at once.
-    if (!DirectoryExists(settings_.OutputFolder())) ForceDirectories(settings_.OutputFolder());
-    const std::string imageFolder = settings_.OutputFolder() + settings_.ImageFolder();
+    const std::string outputFolder = settings_.OutputFolder();
+    if (!DirectoryExists(outputFolder)) ForceDirectories(outputFolder);
+    const std::string imageFolder = OutputPathStart();
     if (!DirectoryExists(imageFolder)) ForceDirectories(imageFolder);
 }
 
@@ -51,13 +57,13 @@ void TGallery::ConvertPhotograph(int index) {
     const double previewHeight = settings_.PreviewMaxHeight();
     const double previewWidth = settings_.PreviewMaxWidth();
     const std::string previewSource = host_.SourceAt(index);
-    const std::string previewPath = settings_.OutputFolder() + settings_.ImageFolder() + stem + "_nahled.jpg";
+    const std::string previewPath = OutputPathStart() + stem + "_nahled.jpg";
     Resize(previewSource, previewPath, previewHeight, previewWidth);
 
     const double imageHeight = settings_.ImageMaxHeight();
     const double imageWidth = settings_.ImageMaxWidth();
     const std::string imageSource = host_.SourceAt(index);
-    const std::string imagePath = settings_.OutputFolder() + settings_.ImageFolder() + stem + ".jpg";
+    const std::string imagePath = OutputPathStart() + stem + ".jpg";
     Resize(imageSource, imagePath, imageHeight, imageWidth);
 }
 

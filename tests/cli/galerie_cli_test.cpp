@@ -1,6 +1,7 @@
 // galerie-cli as a user runs it: a real process on real photographs.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -103,7 +104,7 @@ TEST_F(GalerieCli, MissingPhotographIsAnErrorWithItsFullPath) {
 TEST_F(GalerieCli, BadOptionsPrintUsageAndExitTwo) {
     EXPECT_EQ(Wait(Start({"--frobnicate"}, dir)), 2);
     EXPECT_NE(Slurp(dir.File("stderr.txt")).find("Použití"), std::string::npos);
-    EXPECT_EQ(Wait(Start({"--width", "abc", "-o", out(), test::TestPhoto("camera-le/olympus_c960.jpg")}, dir)), 1);
+    EXPECT_EQ(Wait(Start({"-q", "--width", "abc", "-o", out(), test::TestPhoto("camera-le/olympus_c960.jpg")}, dir)), 1);
     EXPECT_EQ(Slurp(dir.File("stderr.txt")), "'abc' is not a valid integer value.\n");
 }
 

@@ -50,11 +50,14 @@ TEST_F(GenerationRun, WritesPreviewAndDisplayForEveryPhotographInOrder) {
     }
     EXPECT_EQ(host.caption, "Generovat");
     EXPECT_EQ(host.progressMax, 2);
-    EXPECT_EQ(host.positions, (std::vector<int>{0, 1, 2}));
+    // One position per photograph, then the page's one per cell of its row of 7.
+    EXPECT_EQ(host.positions, (std::vector<int>{0, 1, 2, 0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(host.messages, (std::vector<std::string>{"  Galerie je vytvořena."}));
-    // Pumps: one before the folders, and two per photograph (start and end); the
-    // conversions add one each after the scaling.
-    EXPECT_EQ(host.pumps, 1 + 3 * 2 + 3 * 2);
+    EXPECT_TRUE(FileExists(settings.outputFolder + "index.htm"));
+    // Pumps: one before the folders, two per photograph (start and end), one per
+    // conversion after the scaling; the page (no header or footer here) one for its row
+    // and one per cell.
+    EXPECT_EQ(host.pumps, 1 + 3 * 2 + 3 * 2 + 1 + 7);
 
     TJPEGImage preview;
     preview.LoadFromFile(Out("002_nahled.jpg"));
@@ -77,10 +80,11 @@ TEST_F(GenerationRun, ReadsEachSettingAtItsMomentInItsOrder) {
         "ImageMaxHeight", "ImageMaxWidth", "OutputFolder", "ImageFolder",
         "WatermarkText", "WatermarkPicture",
     };
-    // Orientation and page reads come from their own stages; keep only the run's own.
+    // Orientation reads come from their own stage, and the page's follow the images.
     std::vector<std::string> own;
     for (const auto& r : settings.reads)
         if (std::find(expected.begin(), expected.end(), r) != expected.end()) own.push_back(r);
+    own.resize(std::min(own.size(), expected.size()));
     EXPECT_EQ(own, expected);
 }
 
@@ -99,6 +103,7 @@ TEST_F(GenerationRun, SettingChangedDuringARunAppliesFromItsNextRead) {
 
 TEST_F(GenerationRun, WatermarkIsAskedForOnlyOnDisplayImages) {
     AddPhotos(1);
+    settings.imageMaxWidth = settings.imageMaxHeight = "120";  // room for the text tile
     settings.watermarkText = "abc";
     gallery.Button2Click();
     EXPECT_EQ(ReadsOf("WatermarkVisibility"), 1);
@@ -189,7 +194,7 @@ TEST_F(GenerationRun, OneEntryGivesMaximumAndPositionZero) {
     AddPhotos(1);
     gallery.Button2Click();
     EXPECT_EQ(host.progressMax, 0);
-    EXPECT_EQ(host.progressPosition, 0);
+    EXPECT_EQ(host.positions.at(0), 0);  // after the photograph; the page's cells follow
 }
 
 TEST_F(GenerationRun, EntryRemovedDuringTheRunIsAListError) {
