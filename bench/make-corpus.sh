@@ -14,7 +14,7 @@ B=/usr/share/backgrounds
 if [ ! -f "$B/mate/nature/Wood.jpg" ] || ! command -v convert >/dev/null; then
   apt-get install -y --no-install-recommends ukui-wallpapers mate-backgrounds imagemagick
 fi
-find_bg() { find "$B" -name "$1" | head -n 1; }
+find_bg() { find "$B" -iname "$1" | head -n 1; }
 
 cp "$(find_bg Elephants_5640x3172.jpg)" "$OUT/r01-elephants.jpg"   # 5640x3172 17.9 MP, real
 up() { # src dst WxH [extra]
@@ -23,7 +23,7 @@ up() { # src dst WxH [extra]
 }
 up rhythm.jpg          s02-rhythm.jpg     5184x3240
 up the-mouse.jpg       s03-mouse.jpg      4608x2880
-up String.jpg          s04-string.jpg     4368x2880
+up string.jpg          s04-string.jpg     4368x2880
 up Wood.jpg            s05-wood.jpg       4896x3672
 up TwoWings.jpg        s06-wings.jpg      3264x4896   # portrait
 up Storm.jpg           s07-storm.jpg      6000x4000
