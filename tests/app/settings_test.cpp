@@ -64,11 +64,11 @@ TEST(Form1Settings, MemoLinesAsTyped) {
     EXPECT_EQ(s.FooterLine(2), "</html>");
     form.Memo1.setPlainText("");
     EXPECT_EQ(s.HeaderLineCount(), 0);
-    form.Memo1.setPlainText("only\n");  // a closing line break adds no line
-    EXPECT_EQ(s.HeaderLineCount(), 1);
     form.Memo1.setPlainText("a\r\nb\rc\n");  // pasted breaks of every kind, as the page text splits them
     EXPECT_EQ(s.HeaderLineCount(), 3);
     EXPECT_EQ(s.HeaderLine(1) + s.HeaderLine(2), "bc");
+    form.Memo1.setPlainText("only\n");  // a closing line break adds no line
+    EXPECT_EQ(s.HeaderLineCount(), 1);
     try {
         s.HeaderLine(1);
         FAIL() << "no error";
