@@ -1,7 +1,7 @@
 // Every kernel against its table of reference values, to six significant digits.
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -76,23 +76,43 @@ TEST(KernelValues, NormalisedSincIsTinyButNotZeroAtWholeArguments) {
     EXPECT_TRUE(SixDigits(NormalisedSinc(0.5f), 0.636620));
 }
 
-TEST(KernelValues, NormalisedSincTakesTheDoubleSineOnlyWhereItGivesTheSameFloat) {
-    // Floats spread over every binade from 2^-149 to 2^17, both signs: the result must be
-    // the float of the long double sine of y = pi * x divided by y, bit for bit.
-    const float top = 131072.0f;
-    std::uint32_t end;
-    std::memcpy(&end, &top, sizeof end);
+// The float of the long double sine of y = pi * x divided by y, bit for bit, as
+// NormalisedSinc must give it whichever road it takes.
+float SincAsWritten(float x) {
+    return SincOfStoredProduct(static_cast<float>(std::numbers::pi_v<long double> * x));
+}
+
+TEST(KernelValues, NormalisedSincEqualsTheLongDoubleFormEverywhere) {
+    // Densely over the arguments Lanczos3Kernel uses (every 1021st float below 3.2), then
+    // sparsely over every binade from 2^-149 to 2^17, both signs.
     int checked = 0;
-    for (std::uint32_t bits = 1; bits < end; bits += 4099) {
-        float x;
-        std::memcpy(&x, &bits, sizeof x);
-        for (const float signedX : {x, -x}) {
-            const float y = static_cast<float>(std::numbers::pi_v<long double> * signedX);
-            ASSERT_EQ(NormalisedSinc(signedX), SincOfStoredProduct(y)) << signedX;
-            ++checked;
+    const auto sweep = [&checked](float top, std::uint32_t stride) {
+        const auto end = std::bit_cast<std::uint32_t>(top);
+        for (std::uint32_t bits = 1; bits < end; bits += stride) {
+            const float x = std::bit_cast<float>(bits);
+            ASSERT_EQ(NormalisedSinc(x), SincAsWritten(x)) << x;
+            ASSERT_EQ(NormalisedSinc(-x), SincAsWritten(-x)) << -x;
+            checked += 2;
         }
+    };
+    sweep(3.2f, 1021);
+    sweep(131072.0f, 65537);
+    EXPECT_GT(checked, 2000000);
+}
+
+TEST(KernelValues, NormalisedSincNextToWholeArguments) {
+    // Beside each multiple of pi the sine nearly cancels; the 2000 floats around each
+    // whole x from 1 to 3 are where a careless reduction would lose precision.
+    for (const float whole : {1.0f, 2.0f, 3.0f}) {
+        float below = whole, above = whole;
+        for (int step = 0; step < 1000; ++step) {
+            below = std::nextafter(below, 0.0f);
+            above = std::nextafter(above, 4.0f);
+            ASSERT_EQ(NormalisedSinc(below), SincAsWritten(below)) << below;
+            ASSERT_EQ(NormalisedSinc(above), SincAsWritten(above)) << above;
+        }
+        EXPECT_EQ(NormalisedSinc(whole), SincAsWritten(whole));
     }
-    EXPECT_GT(checked, 500000);
 }
 
 TEST(KernelValues, BoxIsOpenBelowAndClosedAbove) {
