@@ -10,7 +10,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig xvfb xauth
   clang-14 libclang-rt-14-dev
+  chromium
 )
+# Node.js and npm drive the browser test. A machine that already has them from another
+# source keeps its own: Debian's packages would conflict with it.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
