@@ -6,12 +6,28 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gallery/gallery_settings.h"
 #include "gallery/run_host.h"
+#include "platform/jpeg_image.h"
 #include "platform/rgb_bitmap.h"
 
 namespace galerie {
+
+// The quarter turn that the orientation stage makes, if any.
+enum class TQuarterTurn { None, Clockwise, CounterClockwise };
+
+// The decoded and turned source of the last preview conversion, kept for the display
+// conversion of the same photograph that follows it, so that a photograph is decoded
+// once per run. Valid only for the very same compressed bytes and the same turn.
+struct TDecodedSource {
+    std::vector<std::uint8_t> compressed;
+    TRgbBitmap bitmap;
+    TQuarterTurn turn = TQuarterTurn::None;
+    bool valid = false;
+    void Clear() { *this = TDecodedSource(); }
+};
 
 // The generate command's captions; comparisons are exact and case-sensitive.
 inline constexpr const char* kCaptionInitial = "Generovat ";  // with one trailing blank
@@ -43,6 +59,13 @@ public:
 
     // Turns the working bitmap by a quarter turn when the EXIF orientation asks for it.
     void CorrectOrientation(const std::string& source, TRgbBitmap& bitmap);
+    // The stage in two halves: the decision (reads the EXIF record, and RotateByExif for
+    // the codes that turn) and the turn with its pump and stop points.
+    TQuarterTurn OrientationTurn(const std::string& source);
+    void TurnBitmap(TRgbBitmap& bitmap, TQuarterTurn turn);
+    // The pump and stop points of a turn of a width x height source, without the copy:
+    // for a source that was turned already by the conversion before.
+    void PassTurnPumpPoints(std::int32_t width, std::int32_t height);
 
     // Blends the watermark into the bottom-right corner of a display image.
     void AddWatermark(TRgbBitmap& bitmap, const std::string& text, float visibility);
@@ -76,8 +99,18 @@ public:
     // True while a run is in progress (also while it unwinds after a stop request).
     bool Running() const { return runDepth_ > 0; }
 
+    // Drops the source kept for reuse (end of a run, on every path).
+    void ForgetDecodedSource() { decoded_.Clear(); }
+
 private:
     void Run();
+    // Decodes the loaded source and makes the orientation stage, or takes both from the
+    // preview conversion just before when the source is the same.
+    struct TOrientedSource {
+        TRgbBitmap bitmap;
+        TQuarterTurn turn;
+    };
+    TOrientedSource DecodeAndOrient(const std::string& source, const TJPEGImage& jpeg);
     // OutputFolder + ImageFolder, read in that order.
     std::string OutputPathStart();
 
@@ -88,6 +121,7 @@ private:
     TGallerySettings& settings_;
     TRunHost& host_;
     int runDepth_ = 0;
+    TDecodedSource decoded_;
     std::uint32_t hotCalls_ = 0;
     std::chrono::steady_clock::time_point nextHotPump_{};
 };

@@ -34,7 +34,13 @@ void TGallery::Button2Click() {
     // page) would start a second run inside the first; it is refused instead.
     if (Running()) return;
     RunDepthGuard guard(runDepth_);
-    Run();
+    try {
+        Run();
+    } catch (...) {
+        ForgetDecodedSource();
+        throw;
+    }
+    ForgetDecodedSource();
 }
 
 std::string TGallery::OutputPathStart() {

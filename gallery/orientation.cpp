@@ -11,8 +11,6 @@ namespace galerie {
 
 namespace {
 
-enum class TTurn { Clockwise, CounterClockwise };
-
 constexpr std::ptrdiff_t kPixelBytes = 3;
 
 // Source rows copied together in a turn; 16 rows give 48 contiguous bytes per scratch row.
@@ -20,7 +18,7 @@ constexpr std::int32_t kTurnStripRows = 16;
 
 }  // namespace
 
-void TGallery::CorrectOrientation(const std::string& source, TRgbBitmap& bitmap) {
+TQuarterTurn TGallery::OrientationTurn(const std::string& source) {
     std::uint8_t orientation = 0;
     {
         TExif exif;  // read in every conversion, whether turning is on or not
@@ -29,15 +27,30 @@ void TGallery::CorrectOrientation(const std::string& source, TRgbBitmap& bitmap)
     }
     // Only the quarter turns are made: 5 turns like 6 and 7 like 8, without the mirror;
     // codes 2, 3 and 4 leave the photograph as decoded.
-    TTurn turn;
+    TQuarterTurn turn;
     if (orientation == 7 || orientation == 8)
-        turn = TTurn::CounterClockwise;
+        turn = TQuarterTurn::CounterClockwise;
     else if (orientation == 5 || orientation == 6)
-        turn = TTurn::Clockwise;
+        turn = TQuarterTurn::Clockwise;
     else
-        return;
-    if (!Settings().RotateByExif()) return;
+        return TQuarterTurn::None;
+    return Settings().RotateByExif() ? turn : TQuarterTurn::None;
+}
 
+void TGallery::CorrectOrientation(const std::string& source, TRgbBitmap& bitmap) {
+    TurnBitmap(bitmap, OrientationTurn(source));
+}
+
+void TGallery::PassTurnPumpPoints(std::int32_t width, std::int32_t height) {
+    for (std::int32_t y = 0; y < height; ++y) {
+        Pump();
+        CheckStop();
+        for (std::int32_t x = 0; x < width; ++x) PumpAndCheckStopInLoop();
+    }
+}
+
+void TGallery::TurnBitmap(TRgbBitmap& bitmap, TQuarterTurn turn) {
+    if (turn == TQuarterTurn::None) return;
     const std::int32_t width = bitmap.Width();
     const std::int32_t height = bitmap.Height();
     TRgbBitmap scratch(height, width);
@@ -57,7 +70,7 @@ void TGallery::CorrectOrientation(const std::string& source, TRgbBitmap& bitmap)
         }
         // Clockwise, the strip's bottom row lands leftmost, so it is read bottom to top;
         // either way the writes move forward through the scratch row.
-        const bool clockwise = turn == TTurn::Clockwise;
+        const bool clockwise = turn == TQuarterTurn::Clockwise;
         const std::int32_t firstY = clockwise ? top + rows - 1 : top;
         const std::ptrdiff_t inStep = clockwise ? -fromRow : fromRow;
         for (std::int32_t x = 0; x < width; ++x) {

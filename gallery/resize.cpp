@@ -22,14 +22,36 @@ float VisibilityFactor(int position) {
     return static_cast<float>(static_cast<long double>(position) * 0.1L);
 }
 
+TGallery::TOrientedSource TGallery::DecodeAndOrient(const std::string& source, const TJPEGImage& jpeg) {
+    if (decoded_.valid && decoded_.compressed == jpeg.CompressedData()) {
+        // The same bytes decode to the same pixels; the stage still reads the EXIF record
+        // and RotateByExif and passes its pump and stop points, without copying again.
+        const TQuarterTurn turn = OrientationTurn(source);
+        if (turn == decoded_.turn) {
+            TOrientedSource kept{std::move(decoded_.bitmap), turn};
+            decoded_.Clear();
+            if (turn != TQuarterTurn::None) PassTurnPumpPoints(kept.bitmap.Height(), kept.bitmap.Width());
+            return kept;
+        }
+        decoded_.Clear();  // turned differently: start again from the file
+        TOrientedSource fresh{TRgbBitmap(), turn};
+        jpeg.DecodeTo(fresh.bitmap);
+        TurnBitmap(fresh.bitmap, turn);
+        return fresh;
+    }
+    decoded_.Clear();  // another photograph: free its pixels before decoding this one
+    TOrientedSource fresh{TRgbBitmap(), TQuarterTurn::None};
+    jpeg.DecodeTo(fresh.bitmap);
+    fresh.turn = OrientationTurn(source);
+    TurnBitmap(fresh.bitmap, fresh.turn);
+    return fresh;
+}
+
 void TGallery::Resize(const std::string& source, const std::string& target, double heightLimit,
                       double widthLimit) {
     TJPEGImage jpeg;
     jpeg.LoadFromFile(source);
-    TRgbBitmap working;
-    jpeg.DecodeTo(working);
-
-    CorrectOrientation(source, working);
+    auto [working, turn] = DecodeAndOrient(source, jpeg);
 
     const TTargetSize size = FitTargetSize(working.Width(), working.Height(), heightLimit, widthLimit);
     // A side below 1 (limits of 0 or below) gives an empty target, which the resampler refuses.
@@ -40,6 +62,13 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
                              " pixels)");
     TRgbBitmap scaled(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
     ResampleBitmap(working, scaled, Lanczos3Kernel, 3.0f);
+    if (EndsWith(target, "_nahled.jpg")) {
+        // The display conversion of the same photograph comes next and can start here.
+        decoded_.compressed = jpeg.CompressedData();
+        decoded_.bitmap = std::move(working);
+        decoded_.turn = turn;
+        decoded_.valid = true;
+    }
     working = TRgbBitmap();  // the full-size pixels are not needed any more
 
     Pump();

@@ -25,6 +25,8 @@ public:
 
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
+    // The compressed bytes loaded (empty once a bitmap was taken).
+    const std::vector<std::uint8_t>& CompressedData() const { return data_; }
     // True when the loaded file has more than one scan; the encoder follows it.
     bool ProgressiveEncoding() const { return progressive_; }
 

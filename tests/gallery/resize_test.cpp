@@ -4,6 +4,7 @@
 #include "common/jpeg_fixtures.h"
 #include "common/temp_dir.h"
 #include "common/testdata.h"
+#include "gallery/exif_jpeg_fixture.h"
 #include "gallery/fake_host.h"
 #include "gallery/gallery.h"
 #include "platform/errors.h"
@@ -65,6 +66,51 @@ TEST_F(ResizeTest, StopAfterScalingWritesNothing) {
     host.onPump = [&](int) { host.caption = "Generovat"; };
     EXPECT_THROW(gallery.Resize(src, dst, 20, 20), EAbort);
     EXPECT_FALSE(FileExists(dst));
+}
+
+}  // namespace
+}  // namespace galerie
+
+namespace galerie {
+namespace {
+
+// The display conversion reuses the preview conversion's decoded and turned source only
+// when that gives the same file as decoding again.
+class DecodeReuse : public ResizeTest {
+protected:
+    // What a conversion of `src` gives on its own, with nothing kept from before.
+    std::vector<std::uint8_t> Fresh(const std::string& src, double limit) {
+        test::FakeSettings s = settings;
+        test::FakeHost h;
+        h.caption = "Zastavit";
+        TGallery g(s, h);
+        g.Resize(src, dir.File("fresh.jpg"), limit, limit);
+        return ReadWholeFile(dir.File("fresh.jpg"));
+    }
+};
+
+TEST_F(DecodeReuse, TurnedSourceGivesTheSameDisplayImageAsDecodingAgain) {
+    const std::string src = dir.File("turned.jpg");
+    WriteWholeFile(src, test::JpegWithExif(test::PatternBitmap(64, 40), test::ExifFields::Orientation(6)));
+    gallery.Resize(src, dir.File("a_nahled.jpg"), 20, 20);
+    const int pumpsBefore = host.pumps;
+    gallery.Resize(src, dir.File("a.jpg"), 50, 50);
+    EXPECT_EQ(ReadWholeFile(dir.File("a.jpg")), Fresh(src, 50));
+    EXPECT_GE(host.pumps - pumpsBefore, 40 + 1);  // the turn's 40 row points, then the scaling
+}
+
+TEST_F(DecodeReuse, ChangedFileOrTurnSettingIsDecodedAgain) {
+    const std::string src = dir.File("s.jpg");
+    WriteWholeFile(src, test::JpegWithExif(test::PatternBitmap(64, 40), test::ExifFields::Orientation(8)));
+    gallery.Resize(src, dir.File("b_nahled.jpg"), 20, 20);
+    settings.rotateByExif = false;  // changed between the two conversions
+    gallery.Resize(src, dir.File("b.jpg"), 50, 50);
+    EXPECT_EQ(ReadWholeFile(dir.File("b.jpg")), Fresh(src, 50));
+
+    gallery.Resize(src, dir.File("c_nahled.jpg"), 20, 20);
+    WriteWholeFile(src, test::EncodeBaseline(test::PatternBitmap(30, 60)));  // replaced in between
+    gallery.Resize(src, dir.File("c.jpg"), 50, 50);
+    EXPECT_EQ(ReadWholeFile(dir.File("c.jpg")), Fresh(src, 50));
 }
 
 }  // namespace
