@@ -9,15 +9,15 @@ set -eu
 OUT=${OUT:-/tmp/perfcorpus}
 if OUT="$OUT" sh "$(dirname "$0")/../../shared/bench/make-corpus.sh" >/dev/null 2>&1; then exit 0; fi
 mkdir -p "$OUT"
-rm -f "$OUT"/*.jpg
 B=/usr/share/backgrounds
 if [ ! -f "$B/mate/nature/Wood.jpg" ] || ! command -v convert >/dev/null; then
   apt-get install -y --no-install-recommends ukui-wallpapers mate-backgrounds imagemagick
 fi
 find_bg() { find "$B" -iname "$1" | head -n 1; }
 
-cp "$(find_bg Elephants_5640x3172.jpg)" "$OUT/r01-elephants.jpg"   # 5640x3172 17.9 MP, real
+[ -f "$OUT/r01-elephants.jpg" ] || cp "$(find_bg Elephants_5640x3172.jpg)" "$OUT/r01-elephants.jpg"   # 5640x3172 17.9 MP, real
 up() { # src dst WxH [extra]
+  [ -f "$OUT/$2" ] && return 0
   convert "$(find_bg "$1")" -filter Lanczos -resize "$3!" -attenuate 0.3 +noise Gaussian \
     -sampling-factor 2x2 -quality 92 -strip ${4:-} "$OUT/$2"
 }
@@ -27,7 +27,7 @@ up string.jpg          s04-string.jpg     4368x2880
 up Wood.jpg            s05-wood.jpg       4896x3672
 up TwoWings.jpg        s06-wings.jpg      3264x4896   # portrait
 up Storm.jpg           s07-storm.jpg      6000x4000
-up RainDrops.jpg       s08-raindrops.jpg  5184x3240 -interlace
+up RainDrops.jpg       s08-raindrops.jpg  5184x3240 "-interlace JPEG"
 up Garden.jpg          s09-garden.jpg     4000x6000   # portrait
 up LadyBird.jpg        s10-ladybird.jpg   4928x3080
 up Elephants_3840x2160.jpg s11-elephants.jpg 6000x3375
