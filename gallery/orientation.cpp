@@ -53,7 +53,7 @@ void TGallery::TurnBitmap(TRgbBitmap& bitmap, TQuarterTurn turn) {
     if (turn == TQuarterTurn::None) return;
     const std::int32_t width = bitmap.Width();
     const std::int32_t height = bitmap.Height();
-    TRgbBitmap scratch(height, width);
+    TRgbBitmap scratch(height, width, TPixelInit::Unspecified);  // every pixel is copied in
     const std::uint8_t* const from = bitmap.Data();
     std::uint8_t* const to = scratch.Data();
     const std::ptrdiff_t fromRow = static_cast<std::ptrdiff_t>(width) * kPixelBytes;

@@ -60,7 +60,8 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
     if (width * height > TRgbBitmap::kMaxPixels)
         throw EImageTooLarge("Target image too large (" + std::to_string(width) + " x " + std::to_string(height) +
                              " pixels)");
-    TRgbBitmap scaled(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    // The resampler writes every pixel of the target.
+    TRgbBitmap scaled(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), TPixelInit::Unspecified);
     ResampleBitmap(working, scaled, Lanczos3Kernel, 3.0f);
     if (EndsWith(target, "_nahled.jpg")) {
         // The display conversion of the same photograph comes next and can start here.

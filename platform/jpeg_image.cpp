@@ -195,7 +195,7 @@ void TJPEGImage::DecodeTo(TRgbBitmap& bitmap) const {
 
     const std::int64_t w = d.cinfo.image_width, h = d.cinfo.image_height;
     if (w * h > maxPixels_) ThrowTooLarge(w, h);
-    TRgbBitmap out(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h));
+    TRgbBitmap out(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), TPixelInit::Unspecified);
     bool tooLarge = false;
     if (!DecodeC(d, out.Data(), out.Stride(), maxPixels_, &tooLarge)) {
         if (d.err.tooManyScans) ThrowTooManyScans();

@@ -1,5 +1,7 @@
 #include "platform/rgb_bitmap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -12,7 +14,66 @@ namespace galerie {
 // panorama produces for a web gallery, yet keeps every byte offset inside a signed 64-bit
 // range and stops a nonsense size from asking for an unbounded allocation.
 
-void TRgbBitmap::SetSize(std::int32_t width, std::int32_t height) {
+namespace {
+
+// Large pixel stores are aligned to 2 MiB and marked for huge pages: a 24-megapixel
+// bitmap then costs a few dozen page faults instead of eighteen thousand.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugePageThreshold = std::size_t{4} << 20;
+
+}  // namespace
+
+TRgbBitmap::Pixels TRgbBitmap::Allocate(std::size_t bytes) {
+    if (bytes == 0) return nullptr;
+    void* p = nullptr;
+    if (bytes >= kHugePageThreshold) {
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        p = std::aligned_alloc(kHugePage, rounded);
+        if (p) ::madvise(p, rounded, MADV_HUGEPAGE);
+    } else {
+        p = std::malloc(bytes);
+    }
+    if (!p) throw EOutOfResources("Out of memory");
+    return Pixels(static_cast<std::uint8_t*>(p));
+}
+
+TRgbBitmap::TRgbBitmap(const TRgbBitmap& other)
+    : width_(other.width_), height_(other.height_), bytes_(other.bytes_), pixels_(Allocate(other.bytes_)) {
+    if (bytes_) std::memcpy(pixels_.get(), other.pixels_.get(), bytes_);
+}
+
+TRgbBitmap& TRgbBitmap::operator=(const TRgbBitmap& other) {
+    if (this != &other) {
+        TRgbBitmap copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+TRgbBitmap::TRgbBitmap(TRgbBitmap&& other) noexcept
+    : width_(other.width_), height_(other.height_), bytes_(other.bytes_), pixels_(std::move(other.pixels_)) {
+    other.width_ = other.height_ = 0;
+    other.bytes_ = 0;
+}
+
+TRgbBitmap& TRgbBitmap::operator=(TRgbBitmap&& other) noexcept {
+    if (this != &other) {
+        width_ = other.width_;
+        height_ = other.height_;
+        bytes_ = other.bytes_;
+        pixels_ = std::move(other.pixels_);
+        other.width_ = other.height_ = 0;
+        other.bytes_ = 0;
+    }
+    return *this;
+}
+
+bool operator==(const TRgbBitmap& a, const TRgbBitmap& b) {
+    return a.width_ == b.width_ && a.height_ == b.height_ &&
+           (a.bytes_ == 0 || std::memcmp(a.pixels_.get(), b.pixels_.get(), a.bytes_) == 0);
+}
+
+void TRgbBitmap::SetSize(std::int32_t width, std::int32_t height, TPixelInit init) {
     if (width <= 0 || height <= 0) {
         width = height = 0;
     }
@@ -20,30 +81,35 @@ void TRgbBitmap::SetSize(std::int32_t width, std::int32_t height) {
         throw EOutOfResources("Bitmap too large");
     if (width == width_ && height == height_) return;
 
-    std::vector<std::uint8_t> fresh;
-    try {
-        fresh.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 255);
-    } catch (const std::bad_alloc&) {
-        throw EOutOfResources("Out of memory");
-    }
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    Pixels fresh = Allocate(bytes);
     const std::int32_t keepW = std::min(width, width_);
     const std::int32_t keepH = std::min(height, height_);
+    if (init == TPixelInit::White) {
+        if (keepW == width) {  // rows kept whole: only the rows below them are new
+            const std::size_t kept = static_cast<std::size_t>(keepH) * width * 3;
+            std::memset(fresh.get() + kept, 255, bytes - kept);
+        } else {
+            std::memset(fresh.get(), 255, bytes);
+        }
+    }
     for (std::int32_t y = 0; y < keepH; ++y)
-        std::memcpy(&fresh[static_cast<std::size_t>(y) * width * 3],
-                    &pixels_[static_cast<std::size_t>(y) * width_ * 3], static_cast<std::size_t>(keepW) * 3);
-    pixels_.swap(fresh);
+        std::memcpy(fresh.get() + static_cast<std::size_t>(y) * width * 3,
+                    pixels_.get() + static_cast<std::size_t>(y) * width_ * 3, static_cast<std::size_t>(keepW) * 3);
+    pixels_ = std::move(fresh);
+    bytes_ = bytes;
     width_ = width;
     height_ = height;
 }
 
 std::uint8_t* TRgbBitmap::ScanLine(std::int32_t row) {
     if (row < 0 || row >= height_) throw EInvalidGraphicOperation(kScanLineOutOfRange);
-    return pixels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) * 3;
+    return pixels_.get() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) * 3;
 }
 
 const std::uint8_t* TRgbBitmap::ScanLine(std::int32_t row) const {
     if (row < 0 || row >= height_) throw EInvalidGraphicOperation(kScanLineOutOfRange);
-    return pixels_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) * 3;
+    return pixels_.get() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) * 3;
 }
 
 }  // namespace galerie
