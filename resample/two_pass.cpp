@@ -31,7 +31,7 @@ void RunSteps(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, 
     // The work bitmap and every list are owned here and released on every path. A Dest
     // without pixels (a side below 1) gives an empty work bitmap, and fails below with the
     // row-access error unless a division by zero comes first.
-    TRgbBitmap work(dstW, srcH);
+    TRgbBitmap work(dstW, srcH, TPixelInit::Unspecified);  // the horizontal pass writes every pixel
     const float horizontalScale = AxisScaleFactor(srcW, dstW);
     const float verticalScale = AxisScaleFactor(srcH, dstH);
     // TRgbBitmap holds 24-bit pixels only, so no layout needs converting here.
