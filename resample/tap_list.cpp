@@ -16,7 +16,8 @@ float AxisScaleFactor(std::int32_t n, std::int32_t d) {
 TAxisFilter MakeAxisFilter(float s, float support, std::int32_t d) {
     TAxisFilter axis{s, support, 1.0f, 0};
     if (s < 1.0f) {
-        // Raised here rather than left to a floating-point trap, which is masked.
+        // Raised explicitly: floating-point traps are masked, so the division would
+        // otherwise go on silently with an infinite half-width.
         if (s == 0.0f) throw EMathError(kDivisionByZero);
         axis.HalfWidth = static_cast<float>(static_cast<long double>(support) / s);
         axis.Stretch = static_cast<float>(1.0L / s);
