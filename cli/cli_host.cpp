@@ -2,6 +2,7 @@
 
 #include "cli/stop_signal.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 
 namespace galerie::cli {
 
@@ -14,6 +15,12 @@ std::string TCliHost::SourceAt(int index) {
         progress_.Begin(index + 1, path);
     }
     return path;
+}
+
+bool TCliHost::IsSourcePhotograph(const std::string& path) {
+    for (const auto& source : sources_)
+        if (SameFile(path, source)) return true;
+    return false;
 }
 
 void TCliHost::SetProgressMax(int maximum) {

@@ -19,6 +19,7 @@ public:
 
     int SourceCount() override { return static_cast<int>(sources_.size()); }
     std::string SourceAt(int index) override;
+    bool IsSourcePhotograph(const std::string& path) override;
     std::string Caption() override { return caption_; }
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     void SetProgressMax(int maximum) override;

@@ -10,6 +10,7 @@
 #include "cli/stop_signal.h"
 #include "gallery/gallery.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 
 namespace galerie::cli {
 
@@ -37,6 +38,11 @@ public:
         if (index < 0 || index >= SourceCount())
             throw EListError(FormatMessage("List index out of bounds (%d)", {std::to_string(index)}));
         return run_.sources[static_cast<std::size_t>(index)];
+    }
+    bool IsSourcePhotograph(const std::string& path) override {
+        for (const auto& source : run_.sources)
+            if (SameFile(path, source)) return true;
+        return false;
     }
     std::string Caption() override { return run_.stop.load() ? kCaptionIdle : kCaptionRunning; }
     void SetCaption(const std::string&) override {}

@@ -34,6 +34,8 @@ inline constexpr const char* kCaptionInitial = "Generovat ";  // with one traili
 inline constexpr const char* kCaptionIdle = "Generovat";
 inline constexpr const char* kCaptionRunning = "Zastavit";
 inline constexpr const char* kRunCompleteMessage = "  Galerie je vytvořena.";
+// The reason given when an output would replace one of the photographs being converted.
+inline constexpr const char* kSourcePhotographReason = "The file is one of the source photographs";
 
 // Stem of photograph k's output names: prefix, zeros to three digits, k.
 std::string ImageStem(const std::string& prefix, int k);
@@ -98,6 +100,9 @@ public:
 
     // True while a run is in progress (also while it unwinds after a stop request).
     bool Running() const { return runDepth_ > 0; }
+
+    // Throws "Cannot create file ..." when the path names one of the source photographs.
+    void RefuseToOverwriteSource(const std::string& target);
 
     // Drops the source kept for reuse (end of a run, on every path).
     void ForgetDecodedSource() { decoded_.Clear(); }

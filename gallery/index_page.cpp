@@ -7,7 +7,7 @@
 #include "exif/exif.h"
 #include "gallery/gallery.h"
 #include "gallery/index_page_lines.h"
-#include "gallery/replace_file.h"
+#include "platform/replace_file.h"
 #include "platform/errors.h"
 
 namespace galerie {
@@ -37,7 +37,9 @@ std::string CaptionFor(TRunHost& host, int entry) {
 void TGallery::WriteIndexPage() {
     // The page is written beside its target and renamed into place only when complete:
     // a run that fails while writing it leaves the previous page as it was.
-    TReplaceFile page(Settings().OutputFolder() + "index.htm");
+    const std::string path = Settings().OutputFolder() + "index.htm";
+    RefuseToOverwriteSource(path);
+    TReplaceFile page(path);
     auto writeLine = [&page](const std::string& line) { page.Write(line + kLineEnd); };
 
     const int headerLines = Settings().HeaderLineCount();

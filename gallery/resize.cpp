@@ -6,6 +6,7 @@
 #include "gallery/gallery.h"
 #include "platform/errors.h"
 #include "platform/jpeg_image.h"
+#include "platform/replace_file.h"
 #include "resample/resample.h"
 
 namespace galerie {
@@ -17,6 +18,11 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 }
 
 }  // namespace
+
+void TGallery::RefuseToOverwriteSource(const std::string& target) {
+    if (host_.IsSourcePhotograph(target))
+        throw EFCreateError(FormatMessage("Cannot create file \"%s\". %s", {target, kSourcePhotographReason}));
+}
 
 float VisibilityFactor(int position) {
     return static_cast<float>(static_cast<long double>(position) * 0.1L);
@@ -83,7 +89,12 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
     }
 
     jpeg.Assign(scaled);
-    jpeg.SaveToFile(target);
+    RefuseToOverwriteSource(target);
+    const std::vector<std::uint8_t> bytes = jpeg.Encode();
+    // Written beside the target and renamed onto it: a failed write leaves the old file.
+    TReplaceFile file(target);
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
 }
 
 }  // namespace galerie

@@ -17,6 +17,10 @@ public:
     virtual int SourceCount() = 0;
     virtual std::string SourceAt(int index) = 0;
 
+    // True when the path names the same file as an entry of the source list. The default
+    // reads every entry; a host may answer from its own copy of the list.
+    virtual bool IsSourcePhotograph(const std::string& path);
+
     // The generate command's caption.
     virtual std::string Caption() = 0;
     virtual void SetCaption(const std::string& caption) = 0;

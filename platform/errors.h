@@ -22,7 +22,7 @@ public:
 class EConvertError : public Exception { using Exception::Exception; };   // integer conversion
 class EInOutError : public Exception { using Exception::Exception; };     // short reads, bad seeks, page file
 class EFOpenError : public Exception { using Exception::Exception; };     // a file that cannot be opened
-class EFCreateError : public Exception { using Exception::Exception; };   // a file that cannot be created
+class EFCreateError : public EInOutError { using EInOutError::EInOutError; };  // a file that cannot be created
 class EJPEGError : public Exception { using Exception::Exception; };      // fatal codec error
 class EListError : public Exception { using Exception::Exception; };      // list entry gone
 class EInvalidGraphicOperation : public Exception { using Exception::Exception; };  // bitmap row access

@@ -37,6 +37,17 @@ std::string SystemReason(int errorNumber) {
     return std::strerror(errorNumber);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    const bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
+    if (hasA && hasB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (hasA != hasB) return false;
+    std::error_code ec;
+    const auto pa = std::filesystem::absolute(a, ec).lexically_normal();
+    const auto pb = std::filesystem::absolute(b, ec).lexically_normal();
+    return pa == pb;
+}
+
 bool FileExists(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

@@ -27,6 +27,10 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 // "Cannot create file \"%s\". %s" with the path and the system's reason.
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
+// True when both paths name the same file: the same device and inode when both exist,
+// otherwise the same absolute path once "." and ".." are resolved.
+bool SameFile(const std::string& a, const std::string& b);
+
 // The system's text for an errno value.
 std::string SystemReason(int errorNumber);
 

@@ -252,6 +252,38 @@ TEST_F(GenerationRun, ConversionErrorsNameTheFile) {
     }
 }
 
+TEST_F(GenerationRun, NeverOverwritesASourcePhotograph) {
+    // A photograph that sits where the second photograph's display image would go, and is
+    // itself in the list (reached through another spelling of its path).
+    fs::create_directories(Out(""));
+    const auto original = test::EncodeBaseline(test::PatternBitmap(40, 30));
+    WriteWholeFile(Out("002.jpg"), original);
+    AddPhotos(1);
+    host.sources.push_back(settings.outputFolder + "./obr/../obr/002.jpg");
+    try {
+        gallery.Button2Click();
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + Out("002.jpg") + "\". The file is one of the source photographs");
+    }
+    EXPECT_EQ(ReadWholeFile(Out("002.jpg")), original);
+    EXPECT_TRUE(FileExists(Out("002_nahled.jpg")));  // the preview before it was fine
+    // No temporary file is left beside the outputs.
+    for (const auto& entry : fs::directory_iterator(Out("")))
+        EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
+}
+
+TEST_F(GenerationRun, PageNeverReplacesASourcePhotograph) {
+    AddPhotos(1);
+    fs::create_directories(settings.outputFolder);
+    WriteWholeFile(settings.outputFolder + "index.htm", test::EncodeBaseline(test::PatternBitmap(40, 30)));
+    host.sources.push_back(settings.outputFolder + "index.htm");
+    EXPECT_THROW(gallery.Button2Click(), EFCreateError);
+    TJPEGImage still;
+    EXPECT_NO_THROW(still.LoadFromFile(settings.outputFolder + "index.htm"));
+}
+
 TEST_F(GenerationRun, LongPanoramaFailsWithDivisionByZero) {
     const std::string path = dir.File("pano.jpg");
     WriteWholeFile(path, test::EncodeBaseline(test::PatternBitmap(400, 3)));

@@ -11,7 +11,7 @@ class TReplaceFile {
 public:
     // Creates a new temporary file in the target's folder. Fails, like creating or
     // truncating the target itself would, when the folder is missing, the target is a
-    // folder or cannot be written: EInOutError "Cannot create file "%s". %s" with the
+    // folder or cannot be written: EFCreateError "Cannot create file "%s". %s" with the
     // target's path and the system's reason.
     explicit TReplaceFile(std::string target);
     // Without Commit the temporary file is removed and the target left as it was.
@@ -21,6 +21,7 @@ public:
 
     // Appends bytes; a failed write throws the error above.
     void Write(const std::string& bytes);
+    void Write(const void* bytes, std::size_t count);
     // Flushes to disk and renames the file onto the target.
     void Commit();
 

@@ -1,4 +1,4 @@
-#include "gallery/replace_file.h"
+#include "platform/replace_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,8 +64,12 @@ TReplaceFile::~TReplaceFile() {
 }
 
 void TReplaceFile::Write(const std::string& bytes) {
-    if (bytes.empty()) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail(errno ? errno : EIO);
+    Write(bytes.data(), bytes.size());
+}
+
+void TReplaceFile::Write(const void* bytes, std::size_t count) {
+    if (count == 0) return;
+    if (std::fwrite(bytes, 1, count, file_) != count) Fail(errno ? errno : EIO);
 }
 
 void TReplaceFile::Commit() {
@@ -79,7 +83,7 @@ void TReplaceFile::Commit() {
 }
 
 void TReplaceFile::Fail(int errorNumber) const {
-    throw EInOutError(FormatMessage("Cannot create file \"%s\". %s", {target_, SystemReason(errorNumber)}));
+    throw EFCreateError(FormatMessage("Cannot create file \"%s\". %s", {target_, SystemReason(errorNumber)}));
 }
 
 }  // namespace galerie
