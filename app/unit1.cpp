@@ -75,14 +75,14 @@ TForm1::~TForm1() = default;
 void TForm1::CreateControls() {
     // Every control: place (left, top, width, height), keyboard focus order (-1: none)
     // and the text it starts with (nullptr: none).
-    struct TControlSpec {
+    struct TControlRow {
         QWidget* control;
         const char* name;
         QRect place;
         int tab;
         const char* text;
     };
-    const TControlSpec specs[] = {
+    const TControlRow rows[] = {
         {&Button1, "Button1", {17, 8, 97, 25}, 0, "Otevřít soubory"},
         {&Button2, "Button2", {116, 8, 97, 25}, 2, kCaptionInitial},
         {&StaticText1, "StaticText1", {321, 6, 38, 17}, 14, "Náhled"},
@@ -160,20 +160,20 @@ void TForm1::CreateControls() {
     ProgressBar1.SetMax(100);
     ProgressBar1.SetPosition(0);
 
-    std::vector<const TControlSpec*> tabOrder;
-    for (const TControlSpec& spec : specs) {
-        spec.control->setObjectName(QString::fromLatin1(spec.name));
-        spec.control->setGeometry(spec.place);
-        if (spec.text != nullptr) SetControlText(*spec.control, QString::fromUtf8(spec.text));
-        if (auto* label = qobject_cast<QLabel*>(spec.control); label != nullptr && spec.control != &Image1)
+    std::vector<const TControlRow*> tabOrder;
+    for (const TControlRow& row : rows) {
+        row.control->setObjectName(QString::fromLatin1(row.name));
+        row.control->setGeometry(row.place);
+        if (row.text != nullptr) SetControlText(*row.control, QString::fromUtf8(row.text));
+        if (auto* label = qobject_cast<QLabel*>(row.control); label != nullptr && row.control != &Image1)
             FitLabel(*label);
-        if (spec.tab >= 0) tabOrder.push_back(&spec);
+        if (row.tab >= 0) tabOrder.push_back(&row);
     }
     // The count follows its heading, which this system's font may draw wider than the table says.
     Label11.move(std::max(Label11.x(), Label10.x() + Label10.width()), Label11.y());
 
     std::sort(tabOrder.begin(), tabOrder.end(),
-              [](const TControlSpec* a, const TControlSpec* b) { return a->tab < b->tab; });
+              [](const TControlRow* a, const TControlRow* b) { return a->tab < b->tab; });
     for (std::size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1]->control, tabOrder[i]->control);
 }
 
