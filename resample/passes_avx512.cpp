@@ -3,10 +3,6 @@
 // vertical pass runs along the bytes of the work rows (lanes = columns and channels).
 // The taps of one sum are always taken in list order, each with one fused multiply-add,
 // which fast_axis.cpp shows to equal the long double step for the lists marked Fused.
-// GCC 12 reports the deliberately undefined inputs inside its own AVX-512 intrinsic
-// headers as maybe-uninitialized once they are inlined here; the warning is about the
-// header, not this code.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
 #include <memory>
@@ -22,15 +18,20 @@ namespace galerie {
 
 namespace {
 
+// The conversions below use the zero-masking forms with every lane selected. They give
+// the same instructions as the plain forms, whose GCC 12 definitions pass an undefined
+// register as the merge source and so draw -Wmaybe-uninitialized wherever they inline.
+constexpr __mmask16 kAllLanes = 0xFFFF;
+
 // Round to nearest (ties to even) whatever the rounding mode, then clamp to 0..255.
 GALERIE_TARGET_AVX512 inline __m128i Bytes16(__m512 sum) {
-    __m512i v = _mm512_cvt_roundps_epi32(sum, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    v = _mm512_max_epi32(v, _mm512_setzero_si512());
-    return _mm512_cvtusepi32_epi8(v);
+    __m512i v = _mm512_maskz_cvt_roundps_epi32(kAllLanes, sum, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    v = _mm512_maskz_max_epi32(kAllLanes, v, _mm512_setzero_si512());
+    return _mm512_maskz_cvtusepi32_epi8(kAllLanes, v);
 }
 
 GALERIE_TARGET_AVX512 inline __m512 Floats16(__m128i bytes) {
-    return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(bytes));
+    return _mm512_maskz_cvtepi32_ps(kAllLanes, _mm512_maskz_cvtepu8_epi32(kAllLanes, bytes));
 }
 
 // tile[(b) * 16 + r] = rows[r][b] as floats, for every byte b of the row.
