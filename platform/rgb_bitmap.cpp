@@ -85,7 +85,7 @@ void TRgbBitmap::SetSize(std::int32_t width, std::int32_t height, TPixelInit ini
     Pixels fresh = Allocate(bytes);
     const std::int32_t keepW = std::min(width, width_);
     const std::int32_t keepH = std::min(height, height_);
-    if (init == TPixelInit::White) {
+    if (init == TPixelInit::White && bytes > 0) {
         if (keepW == width) {  // rows kept whole: only the rows below them are new
             const std::size_t kept = static_cast<std::size_t>(keepH) * width * 3;
             std::memset(fresh.get() + kept, 255, bytes - kept);
