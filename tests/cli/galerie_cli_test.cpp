@@ -14,6 +14,9 @@
 
 #include "common/temp_dir.h"
 #include "common/testdata.h"
+#include "gallery/default_page_text.h"
+#include "gallery/fake_host.h"
+#include "gallery/gallery.h"
 #include "platform/files.h"
 #include "platform/jpeg_image.h"
 
@@ -92,6 +95,27 @@ TEST_F(GalerieCli, SameFilesWithOneJobAndWithSeveral) {
     ASSERT_EQ(run("three", "3"), 0);
     for (const char* name : {"obr/001.jpg", "obr/002_nahled.jpg", "obr/003.jpg", "obr/004.jpg", "index.htm"})
         EXPECT_EQ(ReadWholeFile(dir.Slash() + "one/" + name), ReadWholeFile(dir.Slash() + "three/" + name)) << name;
+}
+
+TEST_F(GalerieCli, SameFilesAsTheEngineDrivenByAFakeWindow) {
+    const std::vector<std::string> photos = {test::TestPhoto("camera-le/samsung_gt-i9000_galaxy_s.jpg"),
+                                             test::TestPhoto("decode/greyscale_tower.jpg")};
+    // The engine with the window's defaults, dates on.
+    test::FakeSettings settings;
+    settings.outputFolder = dir.Slash() + "engine/";
+    settings.header = DefaultHeaderLines();
+    settings.footer = DefaultFooterLines();
+    settings.dateCaptions = true;
+    test::FakeHost host;
+    host.sources = photos;
+    TGallery gallery(settings, host);
+    gallery.Button2Click();
+
+    std::vector<std::string> args = {"-q", "--dates", "-o", dir.Slash() + "cli"};
+    args.insert(args.end(), photos.begin(), photos.end());
+    ASSERT_EQ(Wait(Start(args, dir)), 0) << Slurp(dir.File("stderr.txt"));
+    for (const char* name : {"obr/001_nahled.jpg", "obr/001.jpg", "obr/002_nahled.jpg", "obr/002.jpg", "index.htm"})
+        EXPECT_EQ(ReadWholeFile(dir.Slash() + "engine/" + name), ReadWholeFile(dir.Slash() + "cli/" + name)) << name;
 }
 
 TEST_F(GalerieCli, MissingPhotographIsAnErrorWithItsFullPath) {
