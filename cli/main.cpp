@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include "cli/cli_host.h"
 #include "cli/cli_settings.h"
@@ -74,6 +75,10 @@ int main(int argc, char** argv) {
     } catch (const galerie::EAbort&) {
         std::cerr << "Zastaveno.\n";
         return kExitStopped;
+    } catch (const std::bad_alloc&) {
+        // An allocation that failed outside the program's own checks: the same message.
+        std::cerr << galerie::ErrorBoxText("Out of memory") << '\n';
+        return kExitFailure;
     } catch (const std::exception& e) {
         std::cerr << galerie::ErrorBoxText(e.what()) << '\n';
         return kExitFailure;

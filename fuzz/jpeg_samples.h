@@ -255,15 +255,24 @@ inline TBytes ExifPayload(bool bigEndian, std::uint16_t orientation, const std::
     return t.Payload();
 }
 
-// Every offset points far past the end of the file: the IFD0 itself, texts and numbers.
+// Offsets past the end of the file: texts far away, and an Exif sub-directory 1 MiB on.
 inline TBytes ExifOffsetsPastTheEnd() {
     TTiffWriter t(false);
     t.U32(8);
-    t.U16(4);
+    t.U16(3);
     t.Entry(0x010F, 2, 20, 0x7FFFFF00);
-    t.Entry(0x011A, 5, 1, 0xFFFFFFF0);
     t.Entry(0x0132, 2, 20, 0x00100000);
-    t.Entry(0x8769, 4, 1, 0x7FFFFFF0);
+    t.Entry(0x8769, 4, 1, 0x00100000);
+    t.U32(0);
+    return t.Payload();
+}
+
+// A value offset of 0xFFFFFFF0: 16 bytes before the TIFF base, before the file's start.
+inline TBytes ExifOffsetNegative() {
+    TTiffWriter t(false);
+    t.U32(8);
+    t.U16(1);
+    t.Entry(0x011A, 5, 1, 0xFFFFFFF0);
     t.U32(0);
     return t.Payload();
 }

@@ -59,6 +59,7 @@ void ResizeSeeds(const fs::path& folder) {
     Write(folder, "be-1-markup", ExifPayload(true, 1, "2010:11:12 <b>\"x'&</b>"));
     Write(folder, "past-the-end", ExifOffsetsPastTheEnd());
     Write(folder, "directory-past-the-end", ExifDirectoryPastTheEnd());
+    Write(folder, "offset-negative", ExifOffsetNegative());
     Write(folder, "huge-counts", ExifHugeCounts());
     Write(folder, "offset-loop", ExifOffsetLoop());
     Write(folder, "empty", {});
