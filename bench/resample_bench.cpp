@@ -1,111 +1,212 @@
-// Speed of the resampler's fast passes against the long double reference form, on a
-// photograph-sized source taken to the gallery's two output sizes. Each fast benchmark
-// reports "x_reference": how many times faster it ran than the reference in this run.
+// Speed of the resampler on a photograph-sized source (4000 x 3000) taken to the gallery's
+// display size (800 x 600) and, for Lanczos3, its preview size (120 x 90).
+//
+//   Pass/<pass>/<kernel>/<size>/<level>/threads:<n>  one pass on its own; "madds" counts the
+//       multiply-adds of the taps per second. On one thread "x_reference" is how many times
+//       less CPU time it took than the long double reference pass of the same kernel and
+//       size; on more threads "x_one_thread" is how many times less wall time it took than
+//       the same pass on one thread.
+//   ResampleBitmap/<size>/threads:<n>  the whole call as the gallery makes it, with the
+//       same two ratios against ResampleBitmapReference and against one thread.
+#include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <map>
-#include <utility>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+#include "resample/filter_catalogue.h"
+#include "resample/reference_passes.h"
 #include "resample/resample.h"
 #include "resample/resample_simd.h"
+#include "resample/simd_passes.h"
 #include "resample/tap_list.h"
 
 namespace galerie {
 namespace {
 
+using bench::BaselineSeconds;
+using bench::ThreadSeconds;
+using bench::WallSeconds;
+
 constexpr int kSourceWidth = 4000;
 constexpr int kSourceHeight = 3000;
 
+// Noise: every tap reads a different value, as in a detailed photograph.
+TRgbBitmap NoiseBitmap(int width, int height) {
+    TRgbBitmap bitmap(width, height, TPixelInit::Unspecified);
+    std::uint32_t state = 1;
+    for (std::size_t i = 0; i < bitmap.ByteCount(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        bitmap.Data()[i] = static_cast<std::uint8_t>(state >> 24);
+    }
+    return bitmap;
+}
+
 const TRgbBitmap& Source() {
-    static const TRgbBitmap source = [] {
-        TRgbBitmap bitmap(kSourceWidth, kSourceHeight);
-        std::uint32_t state = 1;
-        for (std::size_t i = 0; i < std::size_t{kSourceWidth} * kSourceHeight * 3; ++i) {
-            state = state * 1664525u + 1013904223u;
-            bitmap.Data()[i] = static_cast<std::uint8_t>(state >> 24);
-        }
-        return bitmap;
-    }();
+    static const TRgbBitmap source = NoiseBitmap(kSourceWidth, kSourceHeight);
     return source;
 }
 
-// Multiply-adds of one call: every tap of every list, three channels, over all rows
-// (horizontal) and all destination columns (vertical).
-double MultiplyAdds(int dw, int dh) {
-    double total = 0;
-    const auto count = [](int n, int d) {
-        const std::vector<TTapList> lists =
-            BuildTapLists(n, d, MakeAxisFilter(AxisScaleFactor(n, d), 3.0f, d), Lanczos3Kernel);
-        double taps = 0;
-        for (const TTapList& list : lists) taps += list.TapCount;
-        return taps;
-    };
-    total += count(kSourceWidth, dw) * kSourceHeight * 3;
-    total += count(kSourceHeight, dh) * dw * 3;
-    return total;
+// The work bitmap the vertical pass reads: the source's rows already at the destination width.
+TRgbBitmap& WorkOfWidth(int width) {
+    static std::map<int, TRgbBitmap> works;
+    auto found = works.find(width);
+    if (found == works.end()) found = works.emplace(width, NoiseBitmap(width, kSourceHeight)).first;
+    return found->second;
 }
 
-// CPU seconds of this thread: other work on the machine does not count against a run.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+std::vector<TTapList> Lists(int n, int d, const TNamedFilter& filter) {
+    return BuildTapLists(n, d, MakeAxisFilter(AxisScaleFactor(n, d), filter.Support, d), filter.Kernel);
 }
 
-// Seconds of one reference call for a destination size, measured once per run.
-double ReferenceSeconds(int dw, int dh) {
-    static std::map<std::pair<int, int>, double> seconds;
-    const auto key = std::make_pair(dw, dh);
-    if (const auto found = seconds.find(key); found != seconds.end()) return found->second;
-    TRgbBitmap dest(dw, dh);
-    const double start = ThreadSeconds();
-    ResampleBitmapReference(Source(), dest, Lanczos3Kernel, 3.0f);
-    return seconds[key] = ThreadSeconds() - start;
+double TapCount(const std::vector<TTapList>& lists) {
+    double taps = 0;
+    for (const TTapList& list : lists) taps += list.TapCount;
+    return taps;
 }
 
-void Run(benchmark::State& state, void (*resample)(const TRgbBitmap&, TRgbBitmap&, TFilterKernel, float),
-         bool compare) {
-    const int dw = static_cast<int>(state.range(0));
-    const int dh = static_cast<int>(state.range(1));
-    const double reference = compare ? ReferenceSeconds(dw, dh) : 0;
-    const TRgbBitmap& source = Source();
-    TRgbBitmap dest(dw, dh);
+struct TPassCase {
+    bool horizontal;
+    TNamedFilter filter;
+    int dw, dh;
+    TSimdLevel level;
+    int threads;
+};
+
+// One pass of a case; reference runs the long double pass instead of the case's level.
+struct TPassRun {
+    explicit TPassRun(const TPassCase& c)
+        : c_(c),
+          lists_(c.horizontal ? Lists(kSourceWidth, c.dw, c.filter) : Lists(kSourceHeight, c.dh, c.filter)),
+          work_(c.dw, kSourceHeight, TPixelInit::Unspecified),
+          dest_(c.dw, c.dh, TPixelInit::Unspecified) {}
+
+    double MultiplyAdds() const {
+        return TapCount(lists_) * 3 * (c_.horizontal ? kSourceHeight : c_.dw);
+    }
+
+    void Run(bool reference) {
+        const TPassFunctions passes = reference ? TPassFunctions{HorizontalPassScalar, VerticalPassScalar}
+                                                : PassesFor(c_.level);
+        const int threads = reference ? 1 : c_.threads;
+        if (c_.horizontal) {
+            passes.Horizontal(Source(), lists_, work_, threads);
+        } else {
+            TRgbBitmap& work = WorkOfWidth(c_.dw);
+            passes.Vertical({work.ScanLine(0), work.Stride()}, {dest_.ScanLine(0), dest_.Stride()}, c_.dw, lists_,
+                            threads);
+        }
+        benchmark::DoNotOptimize(work_.Data());
+        benchmark::DoNotOptimize(dest_.Data());
+    }
+
+private:
+    TPassCase c_;
+    std::vector<TTapList> lists_;
+    TRgbBitmap work_;
+    TRgbBitmap dest_;
+};
+
+std::string SizeName(int dw, int dh) { return std::to_string(dw) + "x" + std::to_string(dh); }
+
+std::string PassName(const TPassCase& c) {
+    return std::string(c.horizontal ? "Horizontal/" : "Vertical/") + c.filter.Name + "/" + SizeName(c.dw, c.dh);
+}
+
+void BenchPass(benchmark::State& state, TPassCase c) {
+    TPassRun run(c);
+    const std::string name = PassName(c);
+    double baseline;
+    if (c.threads == 1) {
+        baseline = BaselineSeconds("reference " + name, [&] { run.Run(true); }, ThreadSeconds);
+    } else {
+        TPassCase one = c;
+        one.threads = 1;
+        TPassRun single(one);
+        baseline = BaselineSeconds(name + " " + SimdLevelName(c.level) + " one thread", [&] { single.Run(false); },
+                                   WallSeconds, 3);
+    }
+    double (*clock)() = c.threads == 1 ? ThreadSeconds : WallSeconds;
     double spent = 0;
     for (auto _ : state) {
-        const double start = ThreadSeconds();
-        resample(source, dest, Lanczos3Kernel, 3.0f);
-        spent += ThreadSeconds() - start;
+        const double start = clock();
+        run.Run(false);
+        spent += clock() - start;
+    }
+    const double perRun = spent / static_cast<double>(state.iterations());
+    state.counters["madds"] = benchmark::Counter(run.MultiplyAdds() / perRun);
+    state.counters[c.threads == 1 ? "x_reference" : "x_one_thread"] = baseline / perRun;
+}
+
+void BenchResampleBitmap(benchmark::State& state, int dw, int dh, int threads) {
+    const TSimdLevel level = DetectSimdLevel();
+    const TRgbBitmap& source = Source();
+    TRgbBitmap dest(dw, dh, TPixelInit::Unspecified);
+    double baseline;
+    if (threads == 1) {
+        baseline = BaselineSeconds("ResampleBitmapReference " + SizeName(dw, dh),
+                                   [&] { ResampleBitmapReference(source, dest, Lanczos3Kernel, 3.0f); }, ThreadSeconds);
+    } else {
+        baseline = BaselineSeconds("ResampleBitmap one thread " + SizeName(dw, dh),
+                                   [&] { ResampleBitmapAtLevel(level, 1, source, dest, Lanczos3Kernel, 3.0f); },
+                                   WallSeconds, 3);
+    }
+    double (*clock)() = threads == 1 ? ThreadSeconds : WallSeconds;
+    double spent = 0;
+    for (auto _ : state) {
+        const double start = clock();
+        ResampleBitmapAtLevel(level, threads, source, dest, Lanczos3Kernel, 3.0f);
+        spent += clock() - start;
         benchmark::DoNotOptimize(dest.Data());
     }
-    state.counters["madds"] = benchmark::Counter(MultiplyAdds(dw, dh) * static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
-    if (compare) state.counters["x_reference"] = reference / (spent / static_cast<double>(state.iterations()));
+    const double perRun = spent / static_cast<double>(state.iterations());
+    state.counters[threads == 1 ? "x_reference" : "x_one_thread"] = baseline / perRun;
 }
 
-void BM_Reference(benchmark::State& state) { Run(state, ResampleBitmapReference, false); }
+void Register() {
+    const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    std::vector<int> threadCounts = {1};
+    if (cores > 1) threadCounts.push_back(cores);
+    std::vector<TSimdLevel> levels;
+    if (DetectSimdLevel() != TSimdLevel::Scalar) levels.push_back(TSimdLevel::Avx2);
+    if (DetectSimdLevel() == TSimdLevel::Avx512) levels.push_back(TSimdLevel::Avx512);
 
-void BM_ResampleBitmap(benchmark::State& state) { Run(state, ResampleBitmap, true); }
-
-template <TSimdLevel Level>
-void BM_Level(benchmark::State& state) {
-    if (static_cast<int>(Level) > static_cast<int>(DetectSimdLevel())) {
-        state.SkipWithError("this CPU lacks the instructions");
-        return;
-    }
-    Run(state, [](const TRgbBitmap& s, TRgbBitmap& d, TFilterKernel k, float w) { ResampleBitmapAtLevel(Level, s, d, k, w); },
-        true);
+    for (const bool horizontal : {true, false})
+        for (const TNamedFilter& filter : FilterCatalogue)
+            for (const TSimdLevel level : levels) {
+                const bool lanczos = std::string(filter.Name) == "Lanczos3";
+                std::vector<std::pair<int, int>> sizes = {{800, 600}};
+                if (lanczos) sizes.push_back({120, 90});
+                for (const auto& [dw, dh] : sizes)
+                    for (const int threads : threadCounts) {
+                        if (threads > 1 && !lanczos) continue;
+                        const TPassCase c{horizontal, filter, dw, dh, level, threads};
+                        benchmark::RegisterBenchmark(("Pass/" + PassName(c) + "/" + SimdLevelName(level) +
+                                                      "/threads:" + std::to_string(threads)).c_str(),
+                                                     BenchPass, c)
+                            ->Unit(benchmark::kMillisecond);
+                    }
+            }
+    for (const auto& [dw, dh] : {std::pair{800, 600}, std::pair{120, 90}})
+        for (const int threads : threadCounts)
+            benchmark::RegisterBenchmark(
+                ("ResampleBitmap/" + SizeName(dw, dh) + "/threads:" + std::to_string(threads)).c_str(),
+                BenchResampleBitmap, dw, dh, threads)
+                ->Unit(benchmark::kMillisecond);
 }
-
-#define GALERIE_SIZES ->Args({800, 600})->Args({120, 90})->Unit(benchmark::kMillisecond)
-
-BENCHMARK(BM_Reference) GALERIE_SIZES->Iterations(1);
-BENCHMARK(BM_ResampleBitmap) GALERIE_SIZES;
-BENCHMARK(BM_Level<TSimdLevel::Avx2>) GALERIE_SIZES;
-BENCHMARK(BM_Level<TSimdLevel::Avx512>) GALERIE_SIZES;
 
 }  // namespace
 }  // namespace galerie
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    galerie::Register();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

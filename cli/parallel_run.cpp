@@ -11,6 +11,7 @@
 #include "gallery/gallery.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "resample/resample_threads.h"
 
 namespace galerie::cli {
 
@@ -106,6 +107,7 @@ void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs) {
 
     TProgressReporter& progress = host.Progress();
     {
+        const TResampleThreadsScope oneEach(1);  // the jobs already keep every core busy
         std::vector<std::jthread> workers;
         const int threads = std::min(jobs, std::max(n, 1));
         for (int t = 0; t < threads; ++t)

@@ -1,5 +1,6 @@
-// Pieces the vector passes share: rows taken sixteen at a time, and the lists whose sums
-// the vector code must leave to the long double code.
+// Pieces the vector passes share: rows taken sixteen at a time, the parts the passes are
+// split into for threads, and the lists whose sums the vector code must leave to the long
+// double code.
 #pragma once
 
 #include <algorithm>
@@ -7,12 +8,43 @@
 #include <vector>
 
 #include "platform/rgb_bitmap.h"
+#include "resample/fast_axis.h"
+#include "resample/parallel_parts.h"
 #include "resample/reference_passes.h"
 #include "resample/tap_list.h"
 
 namespace galerie {
 
 inline constexpr int kBlockRows = 16;
+
+// Blocks of kBlockRows rows that cover height rows; the horizontal pass's parts.
+inline std::int32_t BlockCount(std::int32_t height) {
+    return height / kBlockRows + (height % kBlockRows != 0);
+}
+
+// Destination rows per part of the vertical pass: a part is then at least a few thousand
+// multiply-adds for a preview, and a display image still gives a hundred parts to share.
+inline constexpr std::int32_t kVerticalPartRows = 4;
+
+inline std::int32_t VerticalPartCount(const std::vector<TTapList>& lists) {
+    const auto height = static_cast<std::int32_t>(lists.size());
+    return height / kVerticalPartRows + (height % kVerticalPartRows != 0);
+}
+
+// The vertical taps with the work row each one reads, worked out once before the threads
+// start, so that the pass itself needs no memory and cannot fail halfway through Dest.
+struct TVerticalAxis {
+    TFastAxis taps;
+    std::vector<const std::uint8_t*> rows;  // rows[j * taps.Length + k]: the row of tap k of list j
+};
+
+inline TVerticalAxis MakeVerticalAxis(const std::vector<TTapList>& lists, TRowWalk work) {
+    TVerticalAxis axis{MakeFastAxis(lists), {}};
+    axis.rows.resize(axis.taps.Index.size());
+    for (std::size_t t = 0; t < axis.rows.size(); ++t)
+        axis.rows[t] = work.Row0 + static_cast<std::ptrdiff_t>(axis.taps.Index[t]) * work.Step;
+    return axis;
+}
 
 // Most bytes the horizontal pass's two tiles (sixteen rows of floats in, sixteen rows of
 // bytes out) may take: rows of 350 thousand source or 1.4 million destination pixels.

@@ -97,21 +97,17 @@ GALERIE_TARGET_AVX2 inline void HorizontalColumns(const TFastAxis& axis, std::in
                              Bytes16(sum[g][2 * c], sum[g][2 * c + 1]));
 }
 
-}  // namespace
-
-GALERIE_TARGET_AVX2 void HorizontalPassAvx2(const TRgbBitmap& source, const std::vector<TTapList>& lists,
-                                            TRgbBitmap& work) {
+// Takes blocks of sixteen source rows from blocks until none is left: each goes through
+// the float tile into the byte tile and from there into its rows of work.
+GALERIE_TARGET_AVX2 void HorizontalBlocks(const TRgbBitmap& source, const std::vector<TTapList>& lists,
+                                          const TFastAxis& axis, TRgbBitmap& work, TPartQueue& blocks) {
     const std::int32_t width = work.Width();
-    if (!TilesFit(source.Width(), width)) {
-        HorizontalPassReference(source, lists, work);
-        return;
-    }
     const std::int32_t inBytes = source.Width() * 3;  // both fit the tiles, so no overflow
     const std::int32_t outBytes = width * 3;
-    const TFastAxis axis = MakeFastAxis(lists);
-    const auto tile = std::make_unique<float[]>(static_cast<std::size_t>(inBytes) * kBlockRows);
-    const auto out = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(outBytes) * kBlockRows);
-    for (std::int32_t r0 = 0; r0 < source.Height(); r0 += kBlockRows) {
+    const auto tile = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(inBytes) * kBlockRows);
+    const auto out = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(outBytes) * kBlockRows);
+    for (std::int32_t block; blocks.Take(block);) {
+        const std::int32_t r0 = block * kBlockRows;
         const std::uint8_t* in[kBlockRows];
         const int count = BlockRows(source, r0, in);
         LoadTile(in, inBytes, tile.get());
@@ -127,43 +123,73 @@ GALERIE_TARGET_AVX2 void HorizontalPassAvx2(const TRgbBitmap& source, const std:
     }
 }
 
-GALERIE_TARGET_AVX2 void VerticalPassAvx2(TRowWalk work, TRowWalk dest, std::int32_t width,
-                                          const std::vector<TTapList>& lists) {
-    const TFastAxis axis = MakeFastAxis(lists);
-    const std::size_t length = static_cast<std::size_t>(axis.Length);
-    const std::int32_t bytes = width * 3;
-    std::vector<const std::uint8_t*> rows(length);
-    for (std::size_t j = 0; j < lists.size(); ++j) {
-        std::uint8_t* out = dest.Row0 + static_cast<std::ptrdiff_t>(j) * dest.Step;
-        if (!axis.Fused[j]) {
-            VerticalRowReference(lists[j], work, out, 0, bytes);
-            continue;
-        }
-        const float* weight = axis.Weight.data() + j * length;
-        for (std::size_t k = 0; k < length; ++k) rows[k] = work.Row0 + axis.Index[j * length + k] * work.Step;
-        std::int32_t b = 0;
-        for (; b + 64 <= bytes; b += 64) {
-            __m256 sum[8];
+// Destination row j: every byte of the row, eight sums to a register; the last few bytes,
+// which no 8-byte load may reach past, in long double.
+GALERIE_TARGET_AVX2 void VerticalRow(const TTapList& list, TRowWalk work, const TVerticalAxis& axis, std::size_t j,
+                                     std::int32_t bytes, std::uint8_t* out) {
+    const std::size_t length = static_cast<std::size_t>(axis.taps.Length);
+    const float* weight = axis.taps.Weight.data() + j * length;
+    const std::uint8_t* const* rows = axis.rows.data() + j * length;
+    std::int32_t b = 0;
+    for (; b + 64 <= bytes; b += 64) {
+        __m256 sum[8];
+        #pragma GCC unroll 16
+        for (int q = 0; q < 8; ++q) sum[q] = _mm256_setzero_ps();
+        for (std::size_t k = 0; k < length; ++k) {
+            const __m256 w = _mm256_set1_ps(weight[k]);
+            const std::uint8_t* row = rows[k] + b;
             #pragma GCC unroll 16
-            for (int q = 0; q < 8; ++q) sum[q] = _mm256_setzero_ps();
-            for (std::size_t k = 0; k < length; ++k) {
-                const __m256 w = _mm256_set1_ps(weight[k]);
-                const std::uint8_t* row = rows[k] + b;
-                #pragma GCC unroll 16
-                for (int q = 0; q < 8; ++q) sum[q] = _mm256_fmadd_ps(Floats8(row + q * 8), w, sum[q]);
-            }
-            #pragma GCC unroll 16
-            for (int q = 0; q < 8; q += 2)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b + q * 8), Bytes16(sum[q], sum[q + 1]));
+            for (int q = 0; q < 8; ++q) sum[q] = _mm256_fmadd_ps(Floats8(row + q * 8), w, sum[q]);
         }
-        for (; b + 8 <= bytes; b += 8) {
-            __m256 sum = _mm256_setzero_ps();
-            for (std::size_t k = 0; k < length; ++k) sum = _mm256_fmadd_ps(Floats8(rows[k] + b), _mm256_set1_ps(weight[k]), sum);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + b), Bytes8(sum));
-        }
-        // The last few bytes of the row, which no 8-byte load may reach past.
-        VerticalRowReference(lists[j], work, out, b, bytes);
+        #pragma GCC unroll 16
+        for (int q = 0; q < 8; q += 2)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b + q * 8), Bytes16(sum[q], sum[q + 1]));
     }
+    for (; b + 8 <= bytes; b += 8) {
+        __m256 sum = _mm256_setzero_ps();
+        for (std::size_t k = 0; k < length; ++k)
+            sum = _mm256_fmadd_ps(Floats8(rows[k] + b), _mm256_set1_ps(weight[k]), sum);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + b), Bytes8(sum));
+    }
+    VerticalRowReference(list, work, out, b, bytes);
+}
+
+GALERIE_TARGET_AVX2 void VerticalRows(TRowWalk work, TRowWalk dest, std::int32_t width,
+                                      const std::vector<TTapList>& lists, const TVerticalAxis& axis,
+                                      TPartQueue& parts) {
+    const std::int32_t bytes = width * 3;
+    const auto height = static_cast<std::int32_t>(lists.size());
+    for (std::int32_t part; parts.Take(part);) {
+        const std::int32_t last = std::min(height, (part + 1) * kVerticalPartRows);
+        for (std::int32_t j = part * kVerticalPartRows; j < last; ++j) {
+            std::uint8_t* out = dest.Row0 + static_cast<std::ptrdiff_t>(j) * dest.Step;
+            const auto row = static_cast<std::size_t>(j);
+            if (axis.taps.Fused[row])
+                VerticalRow(lists[row], work, axis, row, bytes, out);
+            else
+                VerticalRowReference(lists[row], work, out, 0, bytes);
+        }
+    }
+}
+
+}  // namespace
+
+void HorizontalPassAvx2(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
+                        int threads) {
+    if (!TilesFit(source.Width(), work.Width())) {
+        HorizontalPassScalar(source, lists, work, threads);
+        return;
+    }
+    const TFastAxis axis = MakeFastAxis(lists);
+    ForEachPart(BlockCount(source.Height()), threads,
+                [&](TPartQueue& blocks) { HorizontalBlocks(source, lists, axis, work, blocks); });
+}
+
+void VerticalPassAvx2(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists,
+                      int threads) {
+    const TVerticalAxis axis = MakeVerticalAxis(lists, work);
+    ForEachPart(VerticalPartCount(lists), threads,
+                [&](TPartQueue& parts) { VerticalRows(work, dest, width, lists, axis, parts); });
 }
 
 }  // namespace galerie

@@ -96,21 +96,17 @@ GALERIE_TARGET_AVX512 inline void HorizontalColumns(const TFastAxis& axis, std::
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ((first + g) * 3 + c) * 16), Bytes16(sum[g][c]));
 }
 
-}  // namespace
-
-GALERIE_TARGET_AVX512 void HorizontalPassAvx512(const TRgbBitmap& source, const std::vector<TTapList>& lists,
-                                                TRgbBitmap& work) {
+// Takes blocks of sixteen source rows from blocks until none is left: each goes through
+// the float tile into the byte tile and from there into its rows of work.
+GALERIE_TARGET_AVX512 void HorizontalBlocks(const TRgbBitmap& source, const std::vector<TTapList>& lists,
+                                            const TFastAxis& axis, TRgbBitmap& work, TPartQueue& blocks) {
     const std::int32_t width = work.Width();
-    if (!TilesFit(source.Width(), width)) {
-        HorizontalPassReference(source, lists, work);
-        return;
-    }
     const std::int32_t inBytes = source.Width() * 3;  // both fit the tiles, so no overflow
     const std::int32_t outBytes = width * 3;
-    const TFastAxis axis = MakeFastAxis(lists);
-    const auto tile = std::make_unique<float[]>(static_cast<std::size_t>(inBytes) * kBlockRows);
-    const auto out = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(outBytes) * kBlockRows);
-    for (std::int32_t r0 = 0; r0 < source.Height(); r0 += kBlockRows) {
+    const auto tile = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(inBytes) * kBlockRows);
+    const auto out = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(outBytes) * kBlockRows);
+    for (std::int32_t block; blocks.Take(block);) {
+        const std::int32_t r0 = block * kBlockRows;
         const std::uint8_t* in[kBlockRows];
         const int count = BlockRows(source, r0, in);
         LoadTile(in, inBytes, tile.get());
@@ -126,46 +122,75 @@ GALERIE_TARGET_AVX512 void HorizontalPassAvx512(const TRgbBitmap& source, const 
     }
 }
 
-GALERIE_TARGET_AVX512 void VerticalPassAvx512(TRowWalk work, TRowWalk dest, std::int32_t width,
-                                              const std::vector<TTapList>& lists) {
-    const TFastAxis axis = MakeFastAxis(lists);
-    const std::size_t length = static_cast<std::size_t>(axis.Length);
+// Destination row j: every byte of the row, sixteen sums to a register.
+GALERIE_TARGET_AVX512 void VerticalRow(const TVerticalAxis& axis, std::size_t j, std::int32_t bytes,
+                                       std::uint8_t* out) {
+    const std::size_t length = static_cast<std::size_t>(axis.taps.Length);
+    const float* weight = axis.taps.Weight.data() + j * length;
+    const std::uint8_t* const* rows = axis.rows.data() + j * length;
+    std::int32_t b = 0;
+    for (; b + 128 <= bytes; b += 128) {
+        __m512 sum[8];
+        #pragma GCC unroll 16
+        for (int q = 0; q < 8; ++q) sum[q] = _mm512_setzero_ps();
+        for (std::size_t k = 0; k < length; ++k) {
+            const __m512 w = _mm512_set1_ps(weight[k]);
+            const std::uint8_t* row = rows[k] + b;
+            #pragma GCC unroll 16
+            for (int q = 0; q < 8; ++q)
+                sum[q] = _mm512_fmadd_ps(Floats16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + q * 16))), w,
+                                         sum[q]);
+        }
+        #pragma GCC unroll 16
+        for (int q = 0; q < 8; ++q) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b + q * 16), Bytes16(sum[q]));
+    }
+    for (; b < bytes; b += 16) {
+        // Masked loads and stores never touch the bytes past the row's end.
+        const int left = bytes - b;
+        const __mmask16 mask = left >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << left) - 1u);
+        __m512 sum = _mm512_setzero_ps();
+        for (std::size_t k = 0; k < length; ++k)
+            sum = _mm512_fmadd_ps(Floats16(_mm_maskz_loadu_epi8(mask, rows[k] + b)), _mm512_set1_ps(weight[k]), sum);
+        _mm_mask_storeu_epi8(out + b, mask, Bytes16(sum));
+    }
+}
+
+GALERIE_TARGET_AVX512 void VerticalRows(TRowWalk work, TRowWalk dest, std::int32_t width,
+                                        const std::vector<TTapList>& lists, const TVerticalAxis& axis,
+                                        TPartQueue& parts) {
     const std::int32_t bytes = width * 3;
-    std::vector<const std::uint8_t*> rows(length);
-    for (std::size_t j = 0; j < lists.size(); ++j) {
-        std::uint8_t* out = dest.Row0 + static_cast<std::ptrdiff_t>(j) * dest.Step;
-        if (!axis.Fused[j]) {
-            VerticalRowReference(lists[j], work, out, 0, bytes);
-            continue;
-        }
-        const float* weight = axis.Weight.data() + j * length;
-        for (std::size_t k = 0; k < length; ++k) rows[k] = work.Row0 + axis.Index[j * length + k] * work.Step;
-        std::int32_t b = 0;
-        for (; b + 128 <= bytes; b += 128) {
-            __m512 sum[8];
-            #pragma GCC unroll 16
-            for (int q = 0; q < 8; ++q) sum[q] = _mm512_setzero_ps();
-            for (std::size_t k = 0; k < length; ++k) {
-                const __m512 w = _mm512_set1_ps(weight[k]);
-                const std::uint8_t* row = rows[k] + b;
-                #pragma GCC unroll 16
-                for (int q = 0; q < 8; ++q)
-                    sum[q] = _mm512_fmadd_ps(
-                        Floats16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + q * 16))), w, sum[q]);
-            }
-            #pragma GCC unroll 16
-            for (int q = 0; q < 8; ++q) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b + q * 16), Bytes16(sum[q]));
-        }
-        for (; b < bytes; b += 16) {
-            // Masked loads and stores never touch the bytes past the row's end.
-            const int left = bytes - b;
-            const __mmask16 mask = left >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << left) - 1u);
-            __m512 sum = _mm512_setzero_ps();
-            for (std::size_t k = 0; k < length; ++k)
-                sum = _mm512_fmadd_ps(Floats16(_mm_maskz_loadu_epi8(mask, rows[k] + b)), _mm512_set1_ps(weight[k]), sum);
-            _mm_mask_storeu_epi8(out + b, mask, Bytes16(sum));
+    const auto height = static_cast<std::int32_t>(lists.size());
+    for (std::int32_t part; parts.Take(part);) {
+        const std::int32_t last = std::min(height, (part + 1) * kVerticalPartRows);
+        for (std::int32_t j = part * kVerticalPartRows; j < last; ++j) {
+            std::uint8_t* out = dest.Row0 + static_cast<std::ptrdiff_t>(j) * dest.Step;
+            const auto row = static_cast<std::size_t>(j);
+            if (axis.taps.Fused[row])
+                VerticalRow(axis, row, bytes, out);
+            else
+                VerticalRowReference(lists[row], work, out, 0, bytes);
         }
     }
+}
+
+}  // namespace
+
+void HorizontalPassAvx512(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
+                          int threads) {
+    if (!TilesFit(source.Width(), work.Width())) {
+        HorizontalPassScalar(source, lists, work, threads);
+        return;
+    }
+    const TFastAxis axis = MakeFastAxis(lists);
+    ForEachPart(BlockCount(source.Height()), threads,
+                [&](TPartQueue& blocks) { HorizontalBlocks(source, lists, axis, work, blocks); });
+}
+
+void VerticalPassAvx512(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists,
+                        int threads) {
+    const TVerticalAxis axis = MakeVerticalAxis(lists, work);
+    ForEachPart(VerticalPartCount(lists), threads,
+                [&](TPartQueue& parts) { VerticalRows(work, dest, width, lists, axis, parts); });
 }
 
 }  // namespace galerie

@@ -1,22 +1,27 @@
 #include "resample/reference_passes.h"
 
+#include <algorithm>
+
+#include "resample/parallel_parts.h"
+
 namespace galerie {
 
-void HorizontalPassReference(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work) {
+void HorizontalRowsReference(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
+                             std::int32_t first, std::int32_t last) {
     const std::int32_t width = work.Width();
-    for (std::int32_t r = 0; r < source.Height(); ++r) {
+    for (std::int32_t r = first; r < last; ++r) {
         const std::uint8_t* in = source.ScanLine(r);
         std::uint8_t* out = work.ScanLine(r);
+        const auto pixelOf = [in](std::int32_t x) { return in + static_cast<std::ptrdiff_t>(x) * 3; };
         for (std::int32_t i = 0; i < width; ++i)
-            OutputPixelReference(
-                lists[static_cast<std::size_t>(i)], [in](std::int32_t x) { return in + static_cast<std::ptrdiff_t>(x) * 3; },
-                out + static_cast<std::ptrdiff_t>(i) * 3);
+            OutputPixelReference(lists[static_cast<std::size_t>(i)], pixelOf, out + static_cast<std::ptrdiff_t>(i) * 3);
     }
 }
 
-void VerticalPassReference(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists) {
+void VerticalColumnsReference(TRowWalk work, TRowWalk dest, const std::vector<TTapList>& lists,
+                              std::int32_t first, std::int32_t last) {
     const auto height = static_cast<std::int32_t>(lists.size());
-    for (std::int32_t i = 0; i < width; ++i) {
+    for (std::int32_t i = first; i < last; ++i) {
         const std::uint8_t* column = work.Row0 + static_cast<std::ptrdiff_t>(i) * 3;
         std::uint8_t* out = dest.Row0 + static_cast<std::ptrdiff_t>(i) * 3;
         for (std::int32_t j = 0; j < height; ++j, out += dest.Step)
@@ -24,6 +29,45 @@ void VerticalPassReference(TRowWalk work, TRowWalk dest, std::int32_t width, con
                 lists[static_cast<std::size_t>(j)], [column, &work](std::int32_t y) { return column + y * work.Step; },
                 out);
     }
+}
+
+void HorizontalPassReference(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work) {
+    HorizontalRowsReference(source, lists, work, 0, source.Height());
+}
+
+void VerticalPassReference(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists) {
+    VerticalColumnsReference(work, dest, lists, 0, width);
+}
+
+namespace {
+
+// Rows or columns per part: enough to make taking a part cheap beside computing it, and
+// to keep threads that write neighbouring columns off each other's cache lines.
+constexpr std::int32_t kLinesPerPart = 32;
+
+std::int32_t PartCount(std::int32_t lines) { return lines / kLinesPerPart + (lines % kLinesPerPart != 0); }
+
+}  // namespace
+
+void HorizontalPassScalar(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
+                          int threads) {
+    const std::int32_t height = source.Height();
+    ForEachPart(PartCount(height), threads, [&](TPartQueue& parts) {
+        for (std::int32_t part; parts.Take(part);) {
+            const std::int32_t first = part * kLinesPerPart;
+            HorizontalRowsReference(source, lists, work, first, std::min(first + kLinesPerPart, height));
+        }
+    });
+}
+
+void VerticalPassScalar(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists,
+                        int threads) {
+    ForEachPart(PartCount(width), threads, [&](TPartQueue& parts) {
+        for (std::int32_t part; parts.Take(part);) {
+            const std::int32_t first = part * kLinesPerPart;
+            VerticalColumnsReference(work, dest, lists, first, std::min(first + kLinesPerPart, width));
+        }
+    });
 }
 
 }  // namespace galerie

@@ -14,6 +14,20 @@ namespace galerie {
 void HorizontalPassReference(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work);
 void VerticalPassReference(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists);
 
+// The same steps over part of the bitmap: source rows [first, last) of the horizontal
+// pass, work columns [first, last) of the vertical pass.
+void HorizontalRowsReference(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
+                             std::int32_t first, std::int32_t last);
+void VerticalColumnsReference(TRowWalk work, TRowWalk dest, const std::vector<TTapList>& lists,
+                              std::int32_t first, std::int32_t last);
+
+// The long double passes spread over threads (TSimdLevel::Scalar): rows of the
+// horizontal pass and columns of the vertical pass in parts.
+void HorizontalPassScalar(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
+                          int threads);
+void VerticalPassScalar(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists,
+                        int threads);
+
 // One output pixel: the three channel sums of list over the pixels that pixelOf(index)
 // points at (3 bytes each), written as bytes to out.
 template <typename PixelOf>

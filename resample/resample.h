@@ -14,6 +14,8 @@ namespace galerie {
 // "Source bitmap too small", "Invalid filter support" (0 or less, or not finite),
 // "Floating point division by zero" (a side of 1 from a longer source side),
 // "Scan line index out of range" (a work bitmap or Dest with fewer than two rows).
+// The passes are spread over ResampleThreads() threads (resample_threads.h); the bytes
+// of Dest are the same for any number.
 void ResampleBitmap(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support);
 
 // The same result, computed term by term in long double exactly as the steps describe.

@@ -5,8 +5,15 @@
 namespace galerie {
 
 void ResampleBitmapReference(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support) {
-    static constexpr TPassFunctions kReferencePasses{HorizontalPassReference, VerticalPassReference};
-    RunTwoPasses(Source, Dest, Kernel, Support, kReferencePasses);
+    // The yardstick stays on the caller's thread and walks the bitmaps in the order of the steps.
+    static constexpr TPassFunctions kReferencePasses{
+        [](const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work, int) {
+            HorizontalPassReference(source, lists, work);
+        },
+        [](TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists, int) {
+            VerticalPassReference(work, dest, width, lists);
+        }};
+    RunTwoPasses(Source, Dest, Kernel, Support, kReferencePasses, 1);
 }
 
 }  // namespace galerie

@@ -1,5 +1,6 @@
-// ResampleBitmap with the vector passes of a chosen level, for tests and benchmarks that
-// compare the levels this CPU runs. The level must not exceed DetectSimdLevel().
+// ResampleBitmap with the vector passes of a chosen level on up to `threads` threads, for
+// tests and benchmarks that compare the levels this CPU runs and thread counts. The level
+// must not exceed DetectSimdLevel().
 #pragma once
 
 #include "platform/rgb_bitmap.h"
@@ -8,7 +9,7 @@
 
 namespace galerie {
 
-void ResampleBitmapAtLevel(TSimdLevel level, const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel,
-                           float Support);
+void ResampleBitmapAtLevel(TSimdLevel level, int threads, const TRgbBitmap& Source, TRgbBitmap& Dest,
+                           TFilterKernel Kernel, float Support);
 
 }  // namespace galerie

@@ -10,7 +10,7 @@ TPassFunctions PassesFor(TSimdLevel level) {
         case TSimdLevel::Avx2: return {HorizontalPassAvx2, VerticalPassAvx2};
         case TSimdLevel::Scalar: break;
     }
-    return {HorizontalPassReference, VerticalPassReference};
+    return {HorizontalPassScalar, VerticalPassScalar};
 }
 
 }  // namespace galerie

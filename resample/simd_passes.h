@@ -12,13 +12,19 @@
 
 namespace galerie {
 
-void HorizontalPassAvx512(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work);
-void VerticalPassAvx512(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists);
+// The vector passes spread their work over up to `threads` threads: blocks of sixteen
+// rows in the horizontal pass, groups of destination rows in the vertical pass.
+void HorizontalPassAvx512(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
+                          int threads);
+void VerticalPassAvx512(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists,
+                        int threads);
 
-void HorizontalPassAvx2(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work);
-void VerticalPassAvx2(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists);
+void HorizontalPassAvx2(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
+                        int threads);
+void VerticalPassAvx2(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists,
+                      int threads);
 
-// The passes of a level, the long double ones for TSimdLevel::Scalar.
+// The passes of a level, the long double ones (spread over threads) for TSimdLevel::Scalar.
 TPassFunctions PassesFor(TSimdLevel level);
 
 }  // namespace galerie

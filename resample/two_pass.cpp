@@ -1,5 +1,6 @@
 #include "resample/two_pass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -19,7 +20,7 @@ TRowWalk WalkRows(TRgbBitmap& bitmap) {
 }
 
 void RunSteps(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support,
-              const TPassFunctions& passes) {
+              const TPassFunctions& passes, int threads) {
     const std::int32_t dstW = Dest.Width();
     const std::int32_t dstH = Dest.Height();
     const std::int32_t srcW = Source.Width();
@@ -38,21 +39,21 @@ void RunSteps(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, 
     {
         const TAxisFilter axis = MakeAxisFilter(horizontalScale, Support, dstW);
         const std::vector<TTapList> lists = BuildTapLists(srcW, dstW, axis, Kernel);
-        if (dstW > 0) passes.Horizontal(Source, lists, work);
+        if (dstW > 0) passes.Horizontal(Source, lists, work, threads);
     }  // the horizontal lists go before the vertical ones are built
     const TAxisFilter axis = MakeAxisFilter(verticalScale, Support, dstH);
     const std::vector<TTapList> lists = BuildTapLists(srcH, dstH, axis, Kernel);
     const TRowWalk workRows = WalkRows(work);
     const TRowWalk destRows = WalkRows(Dest);
-    passes.Vertical(workRows, destRows, dstW, lists);
+    passes.Vertical(workRows, destRows, dstW, lists, threads);
 }
 
 }  // namespace
 
 void RunTwoPasses(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support,
-                  const TPassFunctions& passes) {
+                  const TPassFunctions& passes, int threads) {
     try {
-        RunSteps(Source, Dest, Kernel, Support, passes);
+        RunSteps(Source, Dest, Kernel, Support, passes, std::max(threads, 1));
     } catch (const std::bad_alloc&) {
         // Lists and tiles that cannot be had fail like a bitmap that cannot: same error.
         throw EOutOfResources("Out of memory");

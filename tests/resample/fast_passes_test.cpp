@@ -17,13 +17,7 @@
 namespace galerie {
 namespace {
 
-std::vector<TSimdLevel> LevelsOfThisCpu() {
-    std::vector<TSimdLevel> levels = {TSimdLevel::Scalar};
-    const TSimdLevel best = DetectSimdLevel();
-    if (best == TSimdLevel::Avx2 || best == TSimdLevel::Avx512) levels.push_back(TSimdLevel::Avx2);
-    if (best == TSimdLevel::Avx512) levels.push_back(TSimdLevel::Avx512);
-    return levels;
-}
+using test::LevelsOfThisCpu;
 
 TEST(FastPasses, MatchTheReferenceForEveryKernelOverManySizes) {
     struct Size { int sw, sh, dw, dh; };
@@ -45,7 +39,7 @@ TEST(FastPasses, MatchTheReferenceForEveryKernelOverManySizes) {
                 const TRgbBitmap source = test::NoiseBitmap(s.sw, s.sh, static_cast<std::uint32_t>(s.sw * 131 + s.dh));
                 TRgbBitmap expected(s.dw, s.dh), got(s.dw, s.dh);
                 ResampleBitmapReference(source, expected, filter.Kernel, filter.Support);
-                ResampleBitmapAtLevel(level, source, got, filter.Kernel, filter.Support);
+                ResampleBitmapAtLevel(level, 1, source, got, filter.Kernel, filter.Support);
                 ASSERT_EQ(got, expected);
             }
 }
@@ -65,7 +59,7 @@ TEST(FastPasses, MatchTheReferenceForSupportsOtherThanTheCatalogues) {
                     const TRgbBitmap source = test::NoiseBitmap(s.sw, s.sh, 77);
                     TRgbBitmap expected(s.dw, s.dh), got(s.dw, s.dh);
                     ResampleBitmapReference(source, expected, kernel, support);
-                    ResampleBitmapAtLevel(level, source, got, kernel, support);
+                    ResampleBitmapAtLevel(level, 1, source, got, kernel, support);
                     ASSERT_EQ(got, expected);
                 }
 }
@@ -77,7 +71,7 @@ TEST(FastPasses, MatchTheReferenceOnAPhotographSizedShrink) {
     for (const TSimdLevel level : LevelsOfThisCpu()) {
         SCOPED_TRACE(SimdLevelName(level));
         TRgbBitmap got(800, 599);
-        ResampleBitmapAtLevel(level, source, got, Lanczos3Kernel, 3.0f);
+        ResampleBitmapAtLevel(level, 3, source, got, Lanczos3Kernel, 3.0f);
         EXPECT_EQ(got, expected);
     }
 }
@@ -89,7 +83,7 @@ TEST(FastPasses, RowsTooWideForTheTilesMatchTheReferenceToo) {
     for (const TSimdLevel level : LevelsOfThisCpu()) {
         SCOPED_TRACE(SimdLevelName(level));
         TRgbBitmap got(3, 2);
-        ResampleBitmapAtLevel(level, source, got, BoxKernel, 0.5f);
+        ResampleBitmapAtLevel(level, 2, source, got, BoxKernel, 0.5f);
         EXPECT_EQ(got, expected);
     }
 }
@@ -131,7 +125,7 @@ TEST(FastPasses, ListsWithTinyLeadingWeightsAreLeftToLongDouble) {
     for (const TSimdLevel level : LevelsOfThisCpu()) {
         SCOPED_TRACE(SimdLevelName(level));
         TRgbBitmap work(4, 20);
-        PassesFor(level).Horizontal(source, lists, work);
+        PassesFor(level).Horizontal(source, lists, work, 2);
         for (int y = 0; y < 20; ++y) EXPECT_EQ(test::RowLevels(work, y, 1), (std::vector<int>{1, 2, 1, 2}));
 
         // The same lists down the columns of a bitmap whose rows are 1, 3, 1, 3.
@@ -140,7 +134,7 @@ TEST(FastPasses, ListsWithTinyLeadingWeightsAreLeftToLongDouble) {
             for (int b = 0; b < 37 * 3; ++b) columns.ScanLine(y)[b] = static_cast<std::uint8_t>(y % 2 ? 3 : 1);
         const TRowWalk workRows{columns.ScanLine(0), columns.Stride()};
         VerticalPassReference(workRows, {expected.ScanLine(0), expected.Stride()}, 37, lists);
-        PassesFor(level).Vertical(workRows, {got.ScanLine(0), got.Stride()}, 37, lists);
+        PassesFor(level).Vertical(workRows, {got.ScanLine(0), got.Stride()}, 37, lists, 2);
         EXPECT_EQ(got, expected);
         EXPECT_EQ(test::RowLevels(got, 1, 0), std::vector<int>(37, 2));
     }

@@ -8,6 +8,7 @@
 #include "platform/rgb_bitmap.h"
 #include "resample/filter_kernel.h"
 #include "resample/resample.h"
+#include "resample/simd_level.h"
 
 namespace galerie::test {
 
@@ -22,6 +23,15 @@ inline const ResampleForm kResampleForms[] = {
     {"Reference", ResampleBitmapReference},
     {"Production", ResampleBitmap},
 };
+
+// The instruction set levels this CPU runs, the long double one first.
+inline std::vector<TSimdLevel> LevelsOfThisCpu() {
+    std::vector<TSimdLevel> levels = {TSimdLevel::Scalar};
+    const TSimdLevel best = DetectSimdLevel();
+    if (best == TSimdLevel::Avx2 || best == TSimdLevel::Avx512) levels.push_back(TSimdLevel::Avx2);
+    if (best == TSimdLevel::Avx512) levels.push_back(TSimdLevel::Avx512);
+    return levels;
+}
 
 // Rows all equal to one grey row (blue = green = red = the level).
 inline TRgbBitmap GreyRows(const std::vector<int>& row, int height) {
