@@ -21,31 +21,58 @@ namespace galerie {
 // Every partial sum is a multiple of the finest ulp among the earlier weights, so a
 // non-zero |x| before tap k is at least min over i < k of 2^(exp(w_i) - 23), and
 // e <= exp(w_k) + 8. The case cannot arise when that minimum exceeds 2^(exp(w_k) - 56),
-// i.e. when every earlier weight's exponent is at least exp(w_k) - 32. Lists that break
-// this (a weight 2^33 times smaller ahead of a larger one, as near a kernel's support
-// edge) are left to the long double code. Bounds on the weights keep every non-zero sum
-// a normal float and far from overflow, and the byte conversion within integer range.
+// i.e. when every earlier weight's exponent is at least exp(w_k) - 32. Lists that meet
+// this are Fused. Bounds on the weights keep every non-zero sum a normal float and far
+// from overflow, and the byte conversion within integer range.
+//
+// Lists that break it (a weight 2^33 times smaller ahead of a larger one, as near the
+// edge of a kernel's support) can still take the fused form when each step is checked:
+// since m = y = v * |w_k| < 2^8 * |w_k|, the case needs 0 < |x| <= 2^(e-64) < |w_k| * 2^-56.
+// A sum whose partial sum never falls in that range before a tap takes the same value in
+// both forms at every step; one that does is redone in long double. With |w_k| >= 2^-70
+// the threshold |w_k| * 2^-56 is a normal float, exact, and the check is exact too.
 namespace {
 
 constexpr float kSmallestWeight = 0x1p-100f;
+constexpr float kSmallestCheckedWeight = 0x1p-70f;
 constexpr float kLargestWeight = 0x1p20f;
 constexpr long double kLargestWeightSum = 0x1p20L;
+
+// The bounds every list of a fused form keeps (NaN fails them too).
+bool WeightsInBounds(const TTapList& list, float smallest) {
+    long double weightSum = 0;
+    for (std::int32_t k = 0; k < list.TapCount; ++k) {
+        const float a = std::fabs(list.Taps[static_cast<std::size_t>(k)].Weight);
+        if (!(a >= smallest && a <= kLargestWeight)) return false;
+        weightSum += a;
+    }
+    return weightSum <= kLargestWeightSum;
+}
+
+bool ExponentsCloseEnough(const TTapList& list) {
+    int smallestExponent = INT_MAX;
+    for (std::int32_t k = 0; k < list.TapCount; ++k) {
+        const int exponent = std::ilogb(list.Taps[static_cast<std::size_t>(k)].Weight);
+        if (smallestExponent < exponent - 32) return false;
+        smallestExponent = std::min(smallestExponent, exponent);
+    }
+    return true;
+}
 
 }  // namespace
 
 bool FusedSumsAreExact(const TTapList& list) {
-    int smallestExponent = INT_MAX;
-    long double weightSum = 0;
-    for (std::int32_t k = 0; k < list.TapCount; ++k) {
-        const float w = list.Taps[static_cast<std::size_t>(k)].Weight;
-        const float a = std::fabs(w);
-        if (!(a >= kSmallestWeight && a <= kLargestWeight)) return false;  // NaN too
-        weightSum += a;
-        const int exponent = std::ilogb(w);
-        if (smallestExponent < exponent - 32) return false;
-        smallestExponent = std::min(smallestExponent, exponent);
-    }
-    return weightSum <= kLargestWeightSum;
+    return WeightsInBounds(list, kSmallestWeight) && ExponentsCloseEnough(list);
+}
+
+TSumForm SumFormOf(const TTapList& list) {
+    if (FusedSumsAreExact(list)) return TSumForm::Fused;
+    if (WeightsInBounds(list, kSmallestCheckedWeight)) return TSumForm::Checked;
+    return TSumForm::LongDouble;
+}
+
+float CheckThreshold(float weight) {
+    return std::fabs(weight) * 0x1p-56f;
 }
 
 TFastAxis MakeFastAxis(const std::vector<TTapList>& lists) {
@@ -54,19 +81,22 @@ TFastAxis MakeFastAxis(const std::vector<TTapList>& lists) {
     const std::size_t length = static_cast<std::size_t>(axis.Length);
     axis.Index.assign(lists.size() * length, 0);
     axis.Weight.assign(lists.size() * length, 0.0f);
-    axis.Fused.assign(lists.size(), 0);
+    axis.Threshold.assign(lists.size() * length, 0.0f);
+    axis.Form.assign(lists.size(), TSumForm::LongDouble);
     for (std::size_t i = 0; i < lists.size(); ++i) {
         const TTapList& list = lists[i];
         const auto count = static_cast<std::size_t>(list.TapCount);
         for (std::size_t k = 0; k < count; ++k) {
             axis.Index[i * length + k] = list.Taps[k].SourceIndex;
             axis.Weight[i * length + k] = list.Taps[k].Weight;
+            axis.Threshold[i * length + k] = CheckThreshold(list.Taps[k].Weight);
         }
-        // Padding adds value * +0 = +0 to a sum that is never -0, which changes nothing;
-        // it repeats the last index so that it reads memory already at hand.
+        // Padding adds value * +0 = +0 to a sum that is never -0, which changes nothing
+        // (its threshold 0 passes every check); it repeats the last index so that it
+        // reads memory already at hand.
         const std::int32_t padIndex = count > 0 ? list.Taps[count - 1].SourceIndex : 0;
         for (std::size_t k = count; k < length; ++k) axis.Index[i * length + k] = padIndex;
-        axis.Fused[i] = FusedSumsAreExact(list) ? 1 : 0;
+        axis.Form[i] = SumFormOf(list);
     }
     return axis;
 }

@@ -1,6 +1,6 @@
 // The passes with AVX2 and FMA: each instruction advances eight independent sums by one
-// tap; a horizontal block's sixteen rows take two registers per channel. Same layout and
-// same exactness argument as passes_avx512.cpp.
+// tap; a horizontal block's sixteen rows take two registers per channel. Same layout, the
+// same exactness argument and the same checks as passes_avx512.cpp.
 #include <immintrin.h>
 
 #include <memory>
@@ -67,17 +67,30 @@ GALERIE_TARGET_AVX2 void StoreTile(const std::uint8_t* out, std::int32_t bytes, 
         for (int r = 0; r < count; ++r) rows[r][b] = out[static_cast<std::ptrdiff_t>(b) * 16 + r];
 }
 
-template <int G>
-GALERIE_TARGET_AVX2 inline void HorizontalColumns(const TFastAxis& axis, std::int32_t first, const float* tile,
-                                                   std::uint8_t* out) {
+// The lanes where the check of TSumForm::Checked fails before a tap, 0 < |sum| < threshold,
+// as all-ones lanes.
+GALERIE_TARGET_AVX2 inline __m256 CheckFails(__m256 sum, __m256 threshold) {
+    const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), sum);
+    return _mm256_and_ps(_mm256_cmp_ps(magnitude, _mm256_setzero_ps(), _CMP_GT_OQ),
+                         _mm256_cmp_ps(magnitude, threshold, _CMP_LT_OQ));
+}
+
+// G destination columns from first on, all sixteen rows (two registers), three channels
+// each. Checked sums test every step and return the rows whose check failed, one bit each.
+template <int G, bool Checked>
+GALERIE_TARGET_AVX2 inline unsigned HorizontalColumns(const TFastAxis& axis, std::int32_t first, const float* tile,
+                                                      std::uint8_t* out) {
     const std::size_t length = static_cast<std::size_t>(axis.Length);
     const std::int32_t* index[G];
     const float* weight[G];
+    const float* threshold[G];
     __m256 sum[G][6];
+    __m256 failed[2] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
     #pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
         index[g] = axis.Index.data() + (first + g) * length;
         weight[g] = axis.Weight.data() + (first + g) * length;
+        threshold[g] = axis.Threshold.data() + (first + g) * length;
         #pragma GCC unroll 16
         for (int h = 0; h < 6; ++h) sum[g][h] = _mm256_setzero_ps();
     }
@@ -87,7 +100,11 @@ GALERIE_TARGET_AVX2 inline void HorizontalColumns(const TFastAxis& axis, std::in
             const float* column = tile + static_cast<std::ptrdiff_t>(index[g][k]) * 48;
             const __m256 w = _mm256_set1_ps(weight[g][k]);
             #pragma GCC unroll 16
-            for (int h = 0; h < 6; ++h) sum[g][h] = _mm256_fmadd_ps(_mm256_loadu_ps(column + h * 8), w, sum[g][h]);
+            for (int h = 0; h < 6; ++h) {
+                if constexpr (Checked)
+                    failed[h % 2] = _mm256_or_ps(failed[h % 2], CheckFails(sum[g][h], _mm256_set1_ps(threshold[g][k])));
+                sum[g][h] = _mm256_fmadd_ps(_mm256_loadu_ps(column + h * 8), w, sum[g][h]);
+            }
         }
     #pragma GCC unroll 16
     for (int g = 0; g < G; ++g)
@@ -95,6 +112,8 @@ GALERIE_TARGET_AVX2 inline void HorizontalColumns(const TFastAxis& axis, std::in
         for (int c = 0; c < 3; ++c)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ((first + g) * 3 + c) * 16),
                              Bytes16(sum[g][2 * c], sum[g][2 * c + 1]));
+    return static_cast<unsigned>(_mm256_movemask_ps(failed[0])) |
+           static_cast<unsigned>(_mm256_movemask_ps(failed[1])) << 8;
 }
 
 // Takes blocks of sixteen source rows from blocks until none is left: each goes through
@@ -112,11 +131,17 @@ GALERIE_TARGET_AVX2 void HorizontalBlocks(const TRgbBitmap& source, const std::v
         const int count = BlockRows(source, r0, in);
         LoadTile(in, inBytes, tile.get());
         std::int32_t i = 0;
-        for (; i + 2 <= width; i += 2) HorizontalColumns<2>(axis, i, tile.get(), out.get());
-        for (; i < width; ++i) HorizontalColumns<1>(axis, i, tile.get(), out.get());
-        for (i = 0; i < width; ++i)
-            if (!axis.Fused[static_cast<std::size_t>(i)])
-                HorizontalColumnReference(lists[static_cast<std::size_t>(i)], in, count, i, out.get());
+        for (; i + 2 <= width; i += 2) HorizontalColumns<2, false>(axis, i, tile.get(), out.get());
+        for (; i < width; ++i) HorizontalColumns<1, false>(axis, i, tile.get(), out.get());
+        // The few columns whose sums the plain fused form may miss, done again.
+        const unsigned realRows = (1u << count) - 1u;
+        for (i = 0; i < width; ++i) {
+            const TSumForm form = axis.Form[static_cast<std::size_t>(i)];
+            if (form == TSumForm::Fused) continue;
+            if (form == TSumForm::Checked && !(HorizontalColumns<1, true>(axis, i, tile.get(), out.get()) & realRows))
+                continue;
+            HorizontalColumnReference(lists[static_cast<std::size_t>(i)], in, count, i, out.get());
+        }
         std::uint8_t* rows[kBlockRows];
         for (int r = 0; r < count; ++r) rows[r] = work.ScanLine(r0 + r);
         StoreTile(out.get(), outBytes, rows, count);
@@ -124,32 +149,44 @@ GALERIE_TARGET_AVX2 void HorizontalBlocks(const TRgbBitmap& source, const std::v
 }
 
 // Destination row j: every byte of the row, eight sums to a register; the last few bytes,
-// which no 8-byte load may reach past, in long double.
+// which no 8-byte load may reach past, in long double. Checked sums test every step; a
+// stretch of the row where a check failed is redone in long double.
+template <bool Checked>
 GALERIE_TARGET_AVX2 void VerticalRow(const TTapList& list, TRowWalk work, const TVerticalAxis& axis, std::size_t j,
                                      std::int32_t bytes, std::uint8_t* out) {
     const std::size_t length = static_cast<std::size_t>(axis.taps.Length);
     const float* weight = axis.taps.Weight.data() + j * length;
+    const float* threshold = axis.taps.Threshold.data() + j * length;
     const std::uint8_t* const* rows = axis.rows.data() + j * length;
     std::int32_t b = 0;
     for (; b + 64 <= bytes; b += 64) {
         __m256 sum[8];
+        __m256 failed = _mm256_setzero_ps();
         #pragma GCC unroll 16
         for (int q = 0; q < 8; ++q) sum[q] = _mm256_setzero_ps();
         for (std::size_t k = 0; k < length; ++k) {
             const __m256 w = _mm256_set1_ps(weight[k]);
             const std::uint8_t* row = rows[k] + b;
             #pragma GCC unroll 16
-            for (int q = 0; q < 8; ++q) sum[q] = _mm256_fmadd_ps(Floats8(row + q * 8), w, sum[q]);
+            for (int q = 0; q < 8; ++q) {
+                if constexpr (Checked) failed = _mm256_or_ps(failed, CheckFails(sum[q], _mm256_set1_ps(threshold[k])));
+                sum[q] = _mm256_fmadd_ps(Floats8(row + q * 8), w, sum[q]);
+            }
         }
         #pragma GCC unroll 16
         for (int q = 0; q < 8; q += 2)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b + q * 8), Bytes16(sum[q], sum[q + 1]));
+        if (Checked && _mm256_movemask_ps(failed)) VerticalRowReference(list, work, out, b, b + 64);
     }
     for (; b + 8 <= bytes; b += 8) {
         __m256 sum = _mm256_setzero_ps();
-        for (std::size_t k = 0; k < length; ++k)
+        __m256 failed = _mm256_setzero_ps();
+        for (std::size_t k = 0; k < length; ++k) {
+            if constexpr (Checked) failed = _mm256_or_ps(failed, CheckFails(sum, _mm256_set1_ps(threshold[k])));
             sum = _mm256_fmadd_ps(Floats8(rows[k] + b), _mm256_set1_ps(weight[k]), sum);
+        }
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + b), Bytes8(sum));
+        if (Checked && _mm256_movemask_ps(failed)) VerticalRowReference(list, work, out, b, b + 8);
     }
     VerticalRowReference(list, work, out, b, bytes);
 }
@@ -164,10 +201,11 @@ GALERIE_TARGET_AVX2 void VerticalRows(TRowWalk work, TRowWalk dest, std::int32_t
         for (std::int32_t j = part * kVerticalPartRows; j < last; ++j) {
             std::uint8_t* out = dest.Row0 + static_cast<std::ptrdiff_t>(j) * dest.Step;
             const auto row = static_cast<std::size_t>(j);
-            if (axis.taps.Fused[row])
-                VerticalRow(lists[row], work, axis, row, bytes, out);
-            else
-                VerticalRowReference(lists[row], work, out, 0, bytes);
+            switch (axis.taps.Form[row]) {
+                case TSumForm::Fused: VerticalRow<false>(lists[row], work, axis, row, bytes, out); break;
+                case TSumForm::Checked: VerticalRow<true>(lists[row], work, axis, row, bytes, out); break;
+                case TSumForm::LongDouble: VerticalRowReference(lists[row], work, out, 0, bytes); break;
+            }
         }
     }
 }

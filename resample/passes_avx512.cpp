@@ -2,9 +2,11 @@
 // The horizontal pass turns sixteen rows into a tile of columns (lanes = rows); the
 // vertical pass runs along the bytes of the work rows (lanes = columns and channels).
 // The taps of one sum are always taken in list order, each with one fused multiply-add,
-// which fast_axis.cpp shows to equal the long double step for the lists marked Fused.
+// which fast_axis.cpp shows to equal the long double step for the lists marked Fused,
+// and for those marked Checked as long as the check before each step passes.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "resample/byte_transpose.h"
@@ -66,18 +68,29 @@ GALERIE_TARGET_AVX512 void StoreTile(const std::uint8_t* out, std::int32_t bytes
         for (int r = 0; r < count; ++r) rows[r][b] = out[static_cast<std::ptrdiff_t>(b) * 16 + r];
 }
 
-// G destination columns from first on, all sixteen rows, three channels each.
-template <int G>
-GALERIE_TARGET_AVX512 inline void HorizontalColumns(const TFastAxis& axis, std::int32_t first, const float* tile,
-                                                     std::uint8_t* out) {
+// The lanes where the check of TSumForm::Checked fails before a tap: 0 < |sum| < threshold.
+GALERIE_TARGET_AVX512 inline __mmask16 CheckFails(__m512 sum, __m512 threshold) {
+    const __m512 magnitude = _mm512_abs_ps(sum);
+    const __mmask16 nonZero = _mm512_cmp_ps_mask(magnitude, _mm512_setzero_ps(), _CMP_GT_OQ);
+    return _mm512_mask_cmp_ps_mask(nonZero, magnitude, threshold, _CMP_LT_OQ);
+}
+
+// G destination columns from first on, all sixteen rows, three channels each. Checked
+// sums test every step and return the rows (lanes) whose check failed.
+template <int G, bool Checked>
+GALERIE_TARGET_AVX512 inline __mmask16 HorizontalColumns(const TFastAxis& axis, std::int32_t first, const float* tile,
+                                                         std::uint8_t* out) {
     const std::size_t length = static_cast<std::size_t>(axis.Length);
     const std::int32_t* index[G];
     const float* weight[G];
+    const float* threshold[G];
     __m512 sum[G][3];
+    __mmask16 failed = 0;
     #pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
         index[g] = axis.Index.data() + (first + g) * length;
         weight[g] = axis.Weight.data() + (first + g) * length;
+        threshold[g] = axis.Threshold.data() + (first + g) * length;
         #pragma GCC unroll 16
         for (int c = 0; c < 3; ++c) sum[g][c] = _mm512_setzero_ps();
     }
@@ -87,13 +100,17 @@ GALERIE_TARGET_AVX512 inline void HorizontalColumns(const TFastAxis& axis, std::
             const float* column = tile + static_cast<std::ptrdiff_t>(index[g][k]) * 48;
             const __m512 w = _mm512_set1_ps(weight[g][k]);
             #pragma GCC unroll 16
-            for (int c = 0; c < 3; ++c) sum[g][c] = _mm512_fmadd_ps(_mm512_loadu_ps(column + c * 16), w, sum[g][c]);
+            for (int c = 0; c < 3; ++c) {
+                if constexpr (Checked) failed |= CheckFails(sum[g][c], _mm512_set1_ps(threshold[g][k]));
+                sum[g][c] = _mm512_fmadd_ps(_mm512_loadu_ps(column + c * 16), w, sum[g][c]);
+            }
         }
     #pragma GCC unroll 16
     for (int g = 0; g < G; ++g)
         #pragma GCC unroll 16
         for (int c = 0; c < 3; ++c)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ((first + g) * 3 + c) * 16), Bytes16(sum[g][c]));
+    return failed;
 }
 
 // Takes blocks of sixteen source rows from blocks until none is left: each goes through
@@ -111,47 +128,64 @@ GALERIE_TARGET_AVX512 void HorizontalBlocks(const TRgbBitmap& source, const std:
         const int count = BlockRows(source, r0, in);
         LoadTile(in, inBytes, tile.get());
         std::int32_t i = 0;
-        for (; i + 4 <= width; i += 4) HorizontalColumns<4>(axis, i, tile.get(), out.get());
-        for (; i < width; ++i) HorizontalColumns<1>(axis, i, tile.get(), out.get());
-        for (i = 0; i < width; ++i)
-            if (!axis.Fused[static_cast<std::size_t>(i)])
-                HorizontalColumnReference(lists[static_cast<std::size_t>(i)], in, count, i, out.get());
+        for (; i + 4 <= width; i += 4) HorizontalColumns<4, false>(axis, i, tile.get(), out.get());
+        for (; i < width; ++i) HorizontalColumns<1, false>(axis, i, tile.get(), out.get());
+        // The few columns whose sums the plain fused form may miss, done again.
+        const __mmask16 realRows = static_cast<__mmask16>((1u << count) - 1u);
+        for (i = 0; i < width; ++i) {
+            const TSumForm form = axis.Form[static_cast<std::size_t>(i)];
+            if (form == TSumForm::Fused) continue;
+            if (form == TSumForm::Checked && !(HorizontalColumns<1, true>(axis, i, tile.get(), out.get()) & realRows))
+                continue;
+            HorizontalColumnReference(lists[static_cast<std::size_t>(i)], in, count, i, out.get());
+        }
         std::uint8_t* rows[kBlockRows];
         for (int r = 0; r < count; ++r) rows[r] = work.ScanLine(r0 + r);
         StoreTile(out.get(), outBytes, rows, count);
     }
 }
 
-// Destination row j: every byte of the row, sixteen sums to a register.
-GALERIE_TARGET_AVX512 void VerticalRow(const TVerticalAxis& axis, std::size_t j, std::int32_t bytes,
-                                       std::uint8_t* out) {
+// Destination row j: every byte of the row, sixteen sums to a register. Checked sums test
+// every step; a stretch of the row where a check failed is redone in long double.
+template <bool Checked>
+GALERIE_TARGET_AVX512 void VerticalRow(const TTapList& list, TRowWalk work, const TVerticalAxis& axis, std::size_t j,
+                                       std::int32_t bytes, std::uint8_t* out) {
     const std::size_t length = static_cast<std::size_t>(axis.taps.Length);
     const float* weight = axis.taps.Weight.data() + j * length;
+    const float* threshold = axis.taps.Threshold.data() + j * length;
     const std::uint8_t* const* rows = axis.rows.data() + j * length;
     std::int32_t b = 0;
     for (; b + 128 <= bytes; b += 128) {
         __m512 sum[8];
+        __mmask16 failed = 0;
         #pragma GCC unroll 16
         for (int q = 0; q < 8; ++q) sum[q] = _mm512_setzero_ps();
         for (std::size_t k = 0; k < length; ++k) {
             const __m512 w = _mm512_set1_ps(weight[k]);
             const std::uint8_t* row = rows[k] + b;
             #pragma GCC unroll 16
-            for (int q = 0; q < 8; ++q)
+            for (int q = 0; q < 8; ++q) {
+                if constexpr (Checked) failed |= CheckFails(sum[q], _mm512_set1_ps(threshold[k]));
                 sum[q] = _mm512_fmadd_ps(Floats16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + q * 16))), w,
                                          sum[q]);
+            }
         }
         #pragma GCC unroll 16
         for (int q = 0; q < 8; ++q) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b + q * 16), Bytes16(sum[q]));
+        if (Checked && failed) VerticalRowReference(list, work, out, b, b + 128);
     }
     for (; b < bytes; b += 16) {
         // Masked loads and stores never touch the bytes past the row's end.
         const int left = bytes - b;
         const __mmask16 mask = left >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << left) - 1u);
         __m512 sum = _mm512_setzero_ps();
-        for (std::size_t k = 0; k < length; ++k)
+        __mmask16 failed = 0;
+        for (std::size_t k = 0; k < length; ++k) {
+            if constexpr (Checked) failed |= CheckFails(sum, _mm512_set1_ps(threshold[k]));
             sum = _mm512_fmadd_ps(Floats16(_mm_maskz_loadu_epi8(mask, rows[k] + b)), _mm512_set1_ps(weight[k]), sum);
+        }
         _mm_mask_storeu_epi8(out + b, mask, Bytes16(sum));
+        if (Checked && (failed & mask)) VerticalRowReference(list, work, out, b, std::min(b + 16, bytes));
     }
 }
 
@@ -165,10 +199,11 @@ GALERIE_TARGET_AVX512 void VerticalRows(TRowWalk work, TRowWalk dest, std::int32
         for (std::int32_t j = part * kVerticalPartRows; j < last; ++j) {
             std::uint8_t* out = dest.Row0 + static_cast<std::ptrdiff_t>(j) * dest.Step;
             const auto row = static_cast<std::size_t>(j);
-            if (axis.taps.Fused[row])
-                VerticalRow(axis, row, bytes, out);
-            else
-                VerticalRowReference(lists[row], work, out, 0, bytes);
+            switch (axis.taps.Form[row]) {
+                case TSumForm::Fused: VerticalRow<false>(lists[row], work, axis, row, bytes, out); break;
+                case TSumForm::Checked: VerticalRow<true>(lists[row], work, axis, row, bytes, out); break;
+                case TSumForm::LongDouble: VerticalRowReference(lists[row], work, out, 0, bytes); break;
+            }
         }
     }
 }

@@ -93,10 +93,13 @@ TEST(FastPasses, RowsTooWideForTheTilesMatchTheReferenceToo) {
 // it, so a single rounding gives 2.5 + 2^-22 (byte 3), while long double rounds the total
 // onto the midpoint and the store to float goes to the even 2.5 (byte 2).
 constexpr float kTinyWeight = 0x1p-70f;
+constexpr float kTinierWeight = 0x1p-90f;
 constexpr float kMidpointWeight = 6990507 * 0x1p-23f;  // 3 x this = 2.5 + 2^-23
 
+// Taps of weight tiny at offset -1 and of the midpoint weight at offset 0.
+template <const float& Tiny>
 float MidpointKernel(float x) {
-    if (x == 1.0f) return kTinyWeight;
+    if (x == 1.0f) return Tiny;
     if (x == 0.0f) return kMidpointWeight;
     return 0.0f;
 }
@@ -117,11 +120,40 @@ TEST(FastPasses, FusedMultiplyAddAfterATinySumWouldRoundAMidpointTheWrongWay) {
     EXPECT_TRUE(FusedSumsAreExact(list));
 }
 
-TEST(FastPasses, ListsWithTinyLeadingWeightsAreLeftToLongDouble) {
-    // Rows of 1, 3, 1, 3: destination 1 and 3 meet the midpoint case.
+TEST(FastPasses, EachListGetsTheFormItsWeightsAllow) {
+    const float nan = std::nanf("");
+    const struct {
+        std::vector<float> weights;
+        TSumForm form;
+    } cases[] = {
+        {{0.5f, -0.25f, 0.125f}, TSumForm::Fused},
+        {{0x1p-33f, 0.75f}, TSumForm::Fused},               // exponents 32 apart
+        {{0x1p-34f, 0.75f}, TSumForm::Checked},             // 33 apart: needs the check
+        {{kTinyWeight, kMidpointWeight}, TSumForm::Checked},  // smallest weight the check takes
+        {{0x1p-71f, 0.75f}, TSumForm::LongDouble},          // threshold would not be exact
+        {{kTinierWeight, kMidpointWeight}, TSumForm::LongDouble},
+        {{0.5f, 0x1p21f}, TSumForm::LongDouble},            // too large for a safe float sum
+        {{0.5f, nan}, TSumForm::LongDouble},
+        {std::vector<float>(17, 0x1p16f), TSumForm::LongDouble},  // weights add up past 2^20
+    };
+    for (const auto& c : cases) {
+        TTapList list;
+        for (const float w : c.weights) list.Taps.push_back({0, w});
+        list.TapCount = static_cast<std::int32_t>(list.Taps.size());
+        EXPECT_EQ(SumFormOf(list), c.form) << "first weight " << c.weights.front() << ", last " << c.weights.back();
+    }
+    EXPECT_EQ(CheckThreshold(-0.75f), 0.75f * 0x1p-56f);
+    EXPECT_EQ(CheckThreshold(kTinyWeight), 0x1p-126f);  // still a normal float
+}
+
+// Rows of 1, 3, 1, 3 through lists whose taps 1 and 3 meet the midpoint case: the check
+// (tiny weight 2^-70) and the long double code (2^-90) must both give the reference bytes.
+template <const float& Tiny>
+void ExpectMidpointCaseRoundedAsTheReference(TSumForm form) {
     const TRgbBitmap source = test::GreyRows({1, 3, 1, 3}, 20);
     const TAxisFilter axis = MakeAxisFilter(1.0f, 1.0f, 4);
-    const std::vector<TTapList> lists = BuildTapLists(4, 4, axis, MidpointKernel);
+    const std::vector<TTapList> lists = BuildTapLists(4, 4, axis, MidpointKernel<Tiny>);
+    EXPECT_EQ(SumFormOf(lists[1]), form);
     for (const TSimdLevel level : LevelsOfThisCpu()) {
         SCOPED_TRACE(SimdLevelName(level));
         TRgbBitmap work(4, 20);
@@ -137,6 +169,37 @@ TEST(FastPasses, ListsWithTinyLeadingWeightsAreLeftToLongDouble) {
         PassesFor(level).Vertical(workRows, {got.ScanLine(0), got.Stride()}, 37, lists, 2);
         EXPECT_EQ(got, expected);
         EXPECT_EQ(test::RowLevels(got, 1, 0), std::vector<int>(37, 2));
+    }
+}
+
+TEST(FastPasses, ChecksCatchTheMidpointCaseAfterATinyLeadingWeight) {
+    ExpectMidpointCaseRoundedAsTheReference<kTinyWeight>(TSumForm::Checked);
+}
+
+TEST(FastPasses, ListsWithWeightsTooTinyToCheckAreLeftToLongDouble) {
+    ExpectMidpointCaseRoundedAsTheReference<kTinierWeight>(TSumForm::LongDouble);
+}
+
+TEST(FastPasses, CheckedListsOfAPhotoShrinkMatchTheReferenceOnBothAxes) {
+    // 4608 pixels to 800 gives lists with a weight from the very edge of the support
+    // ahead of far larger ones; they run checked.
+    const std::vector<TTapList> lists =
+        BuildTapLists(4608, 800, MakeAxisFilter(AxisScaleFactor(4608, 800), 3.0f, 800), Lanczos3Kernel);
+    int checked = 0;
+    for (const TTapList& list : lists) checked += SumFormOf(list) == TSumForm::Checked;
+    ASSERT_GT(checked, 0);
+
+    const struct { int sw, sh, dw, dh; } sizes[] = {{4608, 19, 800, 17}, {21, 4608, 19, 800}};
+    for (const auto& s : sizes) {
+        const TRgbBitmap source = test::NoiseBitmap(s.sw, s.sh, 4608);
+        TRgbBitmap expected(s.dw, s.dh);
+        ResampleBitmapReference(source, expected, Lanczos3Kernel, 3.0f);
+        for (const TSimdLevel level : LevelsOfThisCpu()) {
+            SCOPED_TRACE(std::string(SimdLevelName(level)) + " " + std::to_string(s.sw) + "x" + std::to_string(s.sh));
+            TRgbBitmap got(s.dw, s.dh);
+            ResampleBitmapAtLevel(level, 2, source, got, Lanczos3Kernel, 3.0f);
+            EXPECT_EQ(got, expected);
+        }
     }
 }
 
@@ -157,10 +220,11 @@ TEST(FastPasses, PaddedListsKeepTheirTapsAndMarkEveryCatalogueListOfAPhotoShrink
                 EXPECT_EQ(fast.Index[at], lists[i].Taps[lists[i].TapCount - 1].SourceIndex);
             }
         }
-        fused += fast.Fused[i];
+        fused += fast.Form[i] == TSumForm::Fused;
+        EXPECT_NE(fast.Form[i], TSumForm::LongDouble) << "list " << i;
     }
-    // Nearly every list runs on the vector path; a rare one with a weight from the very
-    // edge of the support may not.
+    // Nearly every list runs on the plain vector path; a rare one with a weight from the
+    // very edge of the support needs the checked one.
     EXPECT_GE(fused, 790);
 }
 
