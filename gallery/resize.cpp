@@ -88,7 +88,7 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
         AddWatermark(scaled, text, VisibilityFactor(p));
     }
 
-    jpeg.Assign(scaled);
+    jpeg.Assign(std::move(scaled));
     RefuseToOverwriteSource(target);
     const std::vector<std::uint8_t> bytes = jpeg.Encode();
     // Written beside the target and renamed onto it: a failed write leaves the old file.

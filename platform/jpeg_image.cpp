@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 extern "C" {
 #include <jpeglib.h>
@@ -206,12 +207,16 @@ void TJPEGImage::DecodeTo(TRgbBitmap& bitmap) const {
 }
 
 void TJPEGImage::Assign(const TRgbBitmap& bitmap) {
-    bitmap_ = bitmap;
+    Assign(TRgbBitmap(bitmap));
+}
+
+void TJPEGImage::Assign(TRgbBitmap&& bitmap) {
+    bitmap_ = std::move(bitmap);
     hasBitmap_ = true;
     data_.clear();
     data_.shrink_to_fit();
-    width_ = bitmap.Width();
-    height_ = bitmap.Height();
+    width_ = bitmap_.Width();
+    height_ = bitmap_.Height();
 }
 
 std::vector<std::uint8_t> TJPEGImage::Encode() const {

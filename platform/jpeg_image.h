@@ -37,6 +37,8 @@ public:
 
     // Takes the bitmap's pixels for encoding; the compressed data held so far is dropped.
     void Assign(const TRgbBitmap& bitmap);
+    // The same without a copy: the pixels move in and bitmap is left empty.
+    void Assign(TRgbBitmap&& bitmap);
     // Encodes the bitmap taken last: quality 90 with baseline tables, floating-point DCT,
     // progressive exactly when the loaded source was.
     std::vector<std::uint8_t> Encode() const;

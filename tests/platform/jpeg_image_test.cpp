@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <utility>
 
 extern "C" {
 #include <jpeglib.h>
@@ -156,6 +157,21 @@ TEST(TJPEGImage, ProgressiveSourceGivesProgressiveOutput) {
     EXPECT_FALSE(seq.ProgressiveEncoding());
     seq.Assign(small);
     ExpectEncoderSettings(ReadFacts(seq.Encode()), false);
+}
+
+TEST(TJPEGImage, AssignByMoveEncodesAsACopyDoesAndEmptiesTheBitmap) {
+    const TRgbBitmap pattern = test::PatternBitmap(35, 39);
+    TJPEGImage copied, moved;
+    copied.Assign(pattern);
+    TRgbBitmap taken = pattern;
+    moved.Assign(std::move(taken));
+    EXPECT_EQ(taken.Width(), 0);
+    EXPECT_EQ(moved.Width(), 35);
+    EXPECT_EQ(moved.Height(), 39);
+    EXPECT_EQ(moved.Encode(), copied.Encode());
+    TRgbBitmap decoded;
+    moved.DecodeTo(decoded);  // the bitmap taken, not a decode of old data
+    EXPECT_EQ(decoded, pattern);
 }
 
 TEST(TJPEGImage, GreyscaleDecodesToEqualChannels) {
