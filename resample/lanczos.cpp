@@ -15,24 +15,35 @@ namespace {
 // pi in three parts (32 + 32 + 53 bits): both products by k <= 3 are exact and so is the
 // first difference (the operands lie within a factor of two), so the remainder keeps its
 // relative precision even right next to a multiple of pi. The sine of the remainder
-// (|r| <= pi/2) is its Taylor series to r^21, whose truncation error is below 2^-59.
+// (|r| <= pi/2) is its Taylor series to r^21, whose truncation error is below 2^-59. The
+// series is summed in pairs of terms and then pairs of pairs (Estrin's scheme) rather
+// than term by term: a short chain of dependent operations instead of a long one. The
+// terms fall off fast and the sum stays above 0.6, so the rounding of its two dozen
+// operations adds about as little as summing term by term did, well under 2^-47.
 constexpr double kPi1 = 0x1.921fb544p+1;
 constexpr double kPi2 = 0x1.0b4611a6p-33;
 constexpr double kPi3 = 0x1.3198a2e037073p-68;
-constexpr double kSinSeries[] = {  // (-1)^n / (2n + 1)!, n = 10 down to 0
-    1.0 / 51090942171709440000.0, -1.0 / 121645100408832000.0, 1.0 / 355687428096000.0,
-    -1.0 / 1307674368000.0,       1.0 / 6227020800.0,          -1.0 / 39916800.0,
-    1.0 / 362880.0,               -1.0 / 5040.0,               1.0 / 120.0,
-    -1.0 / 6.0,                   1.0,
+constexpr double kSinSeries[] = {  // (-1)^n / (2n + 1)!, n = 0 to 10
+    1.0,          -1.0 / 6.0,       1.0 / 120.0,          -1.0 / 5040.0,
+    1.0 / 362880.0, -1.0 / 39916800.0, 1.0 / 6227020800.0, -1.0 / 1307674368000.0,
+    1.0 / 355687428096000.0, -1.0 / 121645100408832000.0, 1.0 / 51090942171709440000.0,
 };
+
+// sin(r) / r = sum over n of kSinSeries[n] * u^n with u = r^2.
+double SineSeries(double u) {
+    const double u2 = u * u;
+    const double u4 = u2 * u2;
+    const double u8 = u4 * u4;
+    const auto pair = [u](int n) { return kSinSeries[n] + kSinSeries[n + 1] * u; };
+    const double low = (pair(0) + pair(2) * u2) + (pair(4) + pair(6) * u2) * u4;
+    const double high = pair(8) + kSinSeries[10] * u2;
+    return low + high * u8;
+}
 
 double SincEstimate(double magnitude) {
     const int k = static_cast<int>(magnitude * std::numbers::inv_pi + 0.5);
     const double r = ((magnitude - k * kPi1) - k * kPi2) - k * kPi3;
-    const double r2 = r * r;
-    double series = 0.0;
-    for (const double coefficient : kSinSeries) series = series * r2 + coefficient;
-    const double sine = r * series;  // sin(magnitude) = (-1)^k sin(r)
+    const double sine = r * SineSeries(r * r);  // sin(magnitude) = (-1)^k sin(r)
     return (k % 2 == 0 ? sine : -sine) / magnitude;
 }
 
