@@ -11,7 +11,7 @@
 
 namespace galerie::fuzz {
 
-// TJPEGImage: load and decode (pixel limit 4 megapixels), then encode small pictures again.
+// TJPEGImage: load and decode (pixel limit 1 megapixel), then encode small pictures again.
 std::string CheckJpegInput(const std::uint8_t* data, std::size_t size);
 
 // A whole run on one small photograph whose APP1 payload is the input.

@@ -1,6 +1,7 @@
 // One input of jpeg_fuzz: the bytes as a JPEG file, loaded and decoded with the pixel limit
-// lowered to 4 megapixels so that each input decodes quickly. Small pictures are encoded
-// again and the result loaded back.
+// lowered to 1 megapixel so that each input decodes quickly: a few hundred bytes can declare
+// any size up to the limit, and the decoder fills in every missing row. Small pictures are
+// encoded again and the result loaded back.
 #include <vector>
 
 #include "fuzz/fuzz_inputs.h"
@@ -12,7 +13,7 @@ namespace galerie::fuzz {
 
 namespace {
 
-constexpr std::int64_t kFuzzMaxPixels = 4'000'000;
+constexpr std::int64_t kFuzzMaxPixels = 1'000'000;
 // Larger pictures are not encoded again: it would only slow the search down.
 constexpr std::int64_t kReencodeMaxPixels = 65'536;
 
