@@ -184,6 +184,18 @@ inline TBytes WithBrokenHuffmanTable(TBytes jpeg) {
     return jpeg;
 }
 
+// The last scan (with its entropy-coded data) repeated: the decoder warns about a scan
+// that refines nothing new, and goes on.
+inline TBytes WithLastScanRepeated(const TBytes& jpeg, int times) {
+    const TSegment scan = LastSegment(jpeg, 0xDA);
+    TBytes out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(scan.offset + scan.size));
+    for (int i = 0; i < times; ++i)
+        out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(scan.offset),
+                   jpeg.begin() + static_cast<std::ptrdiff_t>(scan.offset + scan.size));
+    out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(scan.offset + scan.size), jpeg.end());
+    return out;
+}
+
 // A segment with the marker and payload inserted right after the start-of-image marker.
 inline TBytes WithSegmentAfterSoi(const TBytes& jpeg, std::uint8_t marker, const TBytes& payload) {
     TBytes out(jpeg.begin(), jpeg.begin() + 2);

@@ -59,6 +59,9 @@ inline std::vector<TMalformedJpeg> MalformedJpegs() {
         {"cut-in-first-scan.jpg", Truncated(progressive, firstScan.offset + firstScan.size / 2), std::nullopt, std::nullopt},
         // A progressive file cut inside its last scan.
         {"cut-in-last-scan.jpg", Truncated(progressive, lastScan.offset + lastScan.size - 3), std::nullopt, std::nullopt},
+        // A progressive file whose last scan comes 1500 times: stopped after the 1000th
+        // scan, before the decoder walks the picture's coefficients once per scan.
+        {"too-many-scans.jpg", WithLastScanRepeated(progressive, 1500), "JPEG file has too many scans", std::nullopt},
         // The first Huffman table claims more codes than any table holds.
         {"broken-huffman-table.jpg", WithBrokenHuffmanTable(good), JpegError(JERR_BAD_HUFF_TABLE), std::nullopt},
         // A frame of height 0.
