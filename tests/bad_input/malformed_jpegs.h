@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct TMalformedJpeg {
     // The file's EXIF orientation turns the picture by a quarter.
     bool turned = false;
 };
+
+// Test output names the file rather than dumping the record's bytes.
+inline void PrintTo(const TMalformedJpeg& c, std::ostream* os) { *os << c.name; }
 
 // A test name from the file name: letters and digits, "_" for the rest.
 inline std::string TestName(const TMalformedJpeg& c) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct TTarget {
     const char* name;
     TCheck check;
 };
+
+void PrintTo(const TTarget& target, std::ostream* os) { *os << target.name; }
 
 std::vector<fs::path> FilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
