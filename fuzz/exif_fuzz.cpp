@@ -30,7 +30,8 @@ void RemoveInput() { std::remove(InputPath().c_str()); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool registered = (std::atexit(RemoveInput), true);
+    // The path first: a static made after the registration would be gone before it runs.
+    static const bool registered = (InputPath(), std::atexit(RemoveInput), true);
     (void)registered;
     std::FILE* f = std::fopen(InputPath().c_str(), "wb");
     if (!f) std::abort();
