@@ -1,5 +1,7 @@
 #include "cli/exif_command.h"
 
+#include <new>
+
 #include <exception>
 
 #include "exif/exif.h"
@@ -21,6 +23,10 @@ int RunExifCommand(const std::vector<std::string>& files, std::ostream& out, std
             exif.ReadFromFile(file);
         } catch (const EFOpenError& e) {
             err << "galerie-cli: " << e.what() << '\n';
+            status = 1;
+            continue;
+        } catch (const std::bad_alloc&) {
+            err << "galerie-cli: " << file << ": Out of memory\n";
             status = 1;
             continue;
         } catch (const std::exception& e) {
