@@ -1,8 +1,7 @@
 #include "cli/exif_command.h"
 
-#include <new>
-
 #include <exception>
+#include <new>
 
 #include "exif/exif.h"
 #include "exif/exif_print.h"
