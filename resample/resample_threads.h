@@ -1,6 +1,7 @@
 // How many threads ResampleBitmap spreads its two passes over. Threads split the rows of
 // the horizontal pass and the destination rows of the vertical pass between them; every
 // sum is still formed by one thread in list order, so the result is the same for any count.
+// A call on small bitmaps uses fewer threads than the count, down to its caller's alone.
 #pragma once
 
 namespace galerie {

@@ -88,7 +88,8 @@ TEST(ResampleThreadsSetting, AScopeSetsTheCountAndPutsTheEarlierOneBack) {
 
 TEST(ResampleThreadsSetting, ResampleBitmapGivesTheSameBytesForEveryCount) {
     const TDefaultThreadsAfterwards restore;
-    const TRgbBitmap source = test::NoiseBitmap(301, 203, 11);
+    // Large enough (over half a megapixel) for a call to use two threads.
+    const TRgbBitmap source = test::NoiseBitmap(801, 661, 11);
     TRgbBitmap expected(120, 81);
     ResampleBitmapReference(source, expected, Lanczos3Kernel, 3.0f);
     for (const int threads : {1, 2, 5, 0}) {
