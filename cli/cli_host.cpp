@@ -18,9 +18,7 @@ std::string TCliHost::SourceAt(int index) {
 }
 
 bool TCliHost::IsSourcePhotograph(const std::string& path) {
-    for (const auto& source : sources_)
-        if (SameFile(path, source)) return true;
-    return false;
+    return SameFileAsAny(path, sources_);
 }
 
 void TCliHost::SetProgressMax(int maximum) {

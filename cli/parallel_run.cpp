@@ -40,11 +40,7 @@ public:
             throw EListError(FormatMessage("List index out of bounds (%d)", {std::to_string(index)}));
         return run_.sources[static_cast<std::size_t>(index)];
     }
-    bool IsSourcePhotograph(const std::string& path) override {
-        for (const auto& source : run_.sources)
-            if (SameFile(path, source)) return true;
-        return false;
-    }
+    bool IsSourcePhotograph(const std::string& path) override { return SameFileAsAny(path, run_.sources); }
     std::string Caption() override { return run_.stop.load() ? kCaptionIdle : kCaptionRunning; }
     void SetCaption(const std::string&) override {}
     void SetProgressMax(int) override {}

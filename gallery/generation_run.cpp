@@ -7,16 +7,21 @@ namespace galerie {
 
 namespace {
 
-// Counts a run in progress for as long as it is on the stack, on every path.
-class RunDepthGuard {
+// Counts a run in progress for as long as it is on the stack; on every way out it also
+// drops the source kept for reuse, so nothing outlives the run.
+class RunGuard {
 public:
-    explicit RunDepthGuard(int& depth) : depth_(depth) { ++depth_; }
-    ~RunDepthGuard() { --depth_; }
-    RunDepthGuard(const RunDepthGuard&) = delete;
-    RunDepthGuard& operator=(const RunDepthGuard&) = delete;
+    RunGuard(int& depth, TGallery& gallery) : depth_(depth), gallery_(gallery) { ++depth_; }
+    ~RunGuard() {
+        gallery_.ForgetDecodedSource();
+        --depth_;
+    }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
 
 private:
     int& depth_;
+    TGallery& gallery_;
 };
 
 }  // namespace
@@ -33,14 +38,8 @@ void TGallery::Button2Click() {
     // A press while a stopped run has not yet reached its stop test (or is writing the
     // page) would start a second run inside the first; it is refused instead.
     if (Running()) return;
-    RunDepthGuard guard(runDepth_);
-    try {
-        Run();
-    } catch (...) {
-        ForgetDecodedSource();
-        throw;
-    }
-    ForgetDecodedSource();
+    RunGuard guard(runDepth_, *this);
+    Run();
 }
 
 std::string TGallery::OutputPathStart() {

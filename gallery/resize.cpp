@@ -71,7 +71,7 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
     ResampleBitmap(working, scaled, Lanczos3Kernel, 3.0f);
     if (EndsWith(target, "_nahled.jpg")) {
         // The display conversion of the same photograph comes next and can start here.
-        decoded_.compressed = jpeg.CompressedData();
+        decoded_.compressed = jpeg.TakeCompressedData();  // dropped by Assign below anyway
         decoded_.bitmap = std::move(working);
         decoded_.turn = turn;
         decoded_.valid = true;

@@ -48,6 +48,12 @@ bool SameFile(const std::string& a, const std::string& b) {
     return pa == pb;
 }
 
+bool SameFileAsAny(const std::string& path, const std::vector<std::string>& others) {
+    for (const auto& other : others)
+        if (SameFile(path, other)) return true;
+    return false;
+}
+
 bool FileExists(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

@@ -31,6 +31,9 @@ void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
 // otherwise the same absolute path once "." and ".." are resolved.
 bool SameFile(const std::string& a, const std::string& b);
 
+// True when the path names the same file as one of the others (see SameFile).
+bool SameFileAsAny(const std::string& path, const std::vector<std::string>& others);
+
 // The system's text for an errno value.
 std::string SystemReason(int errorNumber);
 

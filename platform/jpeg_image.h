@@ -27,6 +27,9 @@ public:
     std::int32_t Height() const { return height_; }
     // The compressed bytes loaded (empty once a bitmap was taken).
     const std::vector<std::uint8_t>& CompressedData() const { return data_; }
+    // Hands the compressed bytes over; the object keeps its header values and can still
+    // take a bitmap and encode it, but no longer decode.
+    std::vector<std::uint8_t> TakeCompressedData() { return std::move(data_); }
     // True when the loaded file has more than one scan; the encoder follows it.
     bool ProgressiveEncoding() const { return progressive_; }
 
