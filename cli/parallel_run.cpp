@@ -17,12 +17,18 @@ namespace galerie::cli {
 
 namespace {
 
+int CoreCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
 // State shared by the worker threads.
 struct TSharedRun {
     std::vector<std::string> sources;  // the list as it was at the start
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     std::atomic<bool> stop{false};     // Ctrl-C seen, or another photograph failed
+    std::atomic<int> working{0};       // workers not yet out of photographs
     std::mutex errorMutex;
     int errorIndex = -1;
     std::exception_ptr error;
@@ -55,7 +61,24 @@ private:
     TProgressReporter& progress_;
 };
 
+// A worker that runs out of photographs hands its core to the resamplings of those still
+// converting, so that the last photographs of a run are not left to one core each.
+class TWorkerShare {
+public:
+    explicit TWorkerShare(TSharedRun& run) : run_(run) {}
+    ~TWorkerShare() {
+        const int left = run_.working.fetch_sub(1) - 1;
+        if (left > 0) SetResampleThreads(std::max(1, CoreCount() / left));
+    }
+    TWorkerShare(const TWorkerShare&) = delete;
+    TWorkerShare& operator=(const TWorkerShare&) = delete;
+
+private:
+    TSharedRun& run_;
+};
+
 void Work(TGallerySettings& settings, TSharedRun& run, TProgressReporter& progress) {
+    const TWorkerShare share(run);
     TWorkerHost host(run, progress);
     TGallery gallery(settings, host);
     const int n = static_cast<int>(run.sources.size());
@@ -85,9 +108,7 @@ void Work(TGallerySettings& settings, TSharedRun& run, TProgressReporter& progre
 }  // namespace
 
 int EffectiveJobs(int requested) {
-    if (requested > 0) return requested;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(cores);
+    return requested > 0 ? requested : CoreCount();
 }
 
 void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs) {
@@ -106,8 +127,14 @@ void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs) {
         const TResampleThreadsScope oneEach(1);  // the jobs already keep every core busy
         std::vector<std::jthread> workers;
         const int threads = std::min(jobs, std::max(n, 1));
-        for (int t = 0; t < threads; ++t)
-            workers.emplace_back([&] { Work(settings, run, progress); });
+        run.working.store(threads);
+        try {
+            for (int t = 0; t < threads; ++t)
+                workers.emplace_back([&] { Work(settings, run, progress); });
+        } catch (...) {
+            run.stop.store(true);  // the started workers end after their photograph in hand
+            throw;
+        }
     }  // every worker has ended here
 
     if (run.error) std::rethrow_exception(run.error);

@@ -110,12 +110,12 @@ public:
 private:
     void Run();
     // Decodes the loaded source and makes the orientation stage, or takes both from the
-    // preview conversion just before when the source is the same.
+    // preview conversion just before when `keptBytes` says the source is those very bytes.
     struct TOrientedSource {
         TRgbBitmap bitmap;
         TQuarterTurn turn;
     };
-    TOrientedSource DecodeAndOrient(const std::string& source, const TJPEGImage& jpeg);
+    TOrientedSource DecodeAndOrient(const std::string& source, const TJPEGImage& jpeg, bool keptBytes);
     // OutputFolder + ImageFolder, read in that order.
     std::string OutputPathStart();
 

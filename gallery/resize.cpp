@@ -5,6 +5,7 @@
 #include "gallery/fit_size.h"
 #include "gallery/gallery.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/jpeg_image.h"
 #include "platform/replace_file.h"
 #include "resample/resample.h"
@@ -28,8 +29,9 @@ float VisibilityFactor(int position) {
     return static_cast<float>(static_cast<long double>(position) * 0.1L);
 }
 
-TGallery::TOrientedSource TGallery::DecodeAndOrient(const std::string& source, const TJPEGImage& jpeg) {
-    if (decoded_.valid && decoded_.compressed == jpeg.CompressedData()) {
+TGallery::TOrientedSource TGallery::DecodeAndOrient(const std::string& source, const TJPEGImage& jpeg,
+                                                    bool keptBytes) {
+    if (keptBytes) {
         // The same bytes decode to the same pixels; the stage still reads the EXIF record
         // and RotateByExif and passes its pump and stop points, without copying again.
         const TQuarterTurn turn = OrientationTurn(source);
@@ -56,8 +58,14 @@ TGallery::TOrientedSource TGallery::DecodeAndOrient(const std::string& source, c
 void TGallery::Resize(const std::string& source, const std::string& target, double heightLimit,
                       double widthLimit) {
     TJPEGImage jpeg;
-    jpeg.LoadFromFile(source);
-    auto [working, turn] = DecodeAndOrient(source, jpeg);
+    // The display conversion follows the preview of the same photograph: when the file
+    // still holds the bytes the preview was made from, those are taken instead of a copy.
+    const bool keptBytes = decoded_.valid && FileHoldsBytes(source, decoded_.compressed);
+    if (keptBytes)
+        jpeg.LoadFromBytes(std::move(decoded_.compressed));
+    else
+        jpeg.LoadFromFile(source);
+    auto [working, turn] = DecodeAndOrient(source, jpeg, keptBytes);
 
     const TTargetSize size = FitTargetSize(working.Width(), working.Height(), heightLimit, widthLimit);
     // A side below 1 (limits of 0 or below) gives an empty target, which the resampler refuses.

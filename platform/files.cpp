@@ -91,6 +91,23 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
+bool FileHoldsBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) noexcept {
+    FilePtr f(std::fopen(path.c_str(), "rb"));
+    if (!f) return false;
+    struct stat st {};
+    if (::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (static_cast<std::uint64_t>(st.st_size) != bytes.size()) return false;
+    std::setvbuf(f.get(), nullptr, _IONBF, 0);  // the pieces are read straight into `piece`
+    std::uint8_t piece[16384];
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t got = std::fread(piece, 1, sizeof piece, f.get());
+        if (got == 0) return !std::ferror(f.get()) && at == bytes.size();
+        if (got > bytes.size() - at || std::memcmp(piece, bytes.data() + at, got) != 0) return false;
+        at += got;
+    }
+}
+
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     FilePtr f(std::fopen(path.c_str(), "wb"));
     if (!f) ThrowCreate(path, errno);

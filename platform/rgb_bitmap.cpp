@@ -1,12 +1,11 @@
 #include "platform/rgb_bitmap.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "platform/errors.h"
+#include "platform/large_memory.h"
 
 namespace galerie {
 
@@ -14,25 +13,9 @@ namespace galerie {
 // panorama produces for a web gallery, yet keeps every byte offset inside a signed 64-bit
 // range and stops a nonsense size from asking for an unbounded allocation.
 
-namespace {
-
-// Large pixel stores are aligned to 2 MiB and marked for huge pages: a 24-megapixel
-// bitmap then costs a few dozen page faults instead of eighteen thousand.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kHugePageThreshold = std::size_t{4} << 20;
-
-}  // namespace
-
 TRgbBitmap::Pixels TRgbBitmap::Allocate(std::size_t bytes) {
     if (bytes == 0) return nullptr;
-    void* p = nullptr;
-    if (bytes >= kHugePageThreshold) {
-        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        p = std::aligned_alloc(kHugePage, rounded);
-        if (p) ::madvise(p, rounded, MADV_HUGEPAGE);
-    } else {
-        p = std::malloc(bytes);
-    }
+    void* p = AllocateLarge(bytes);
     if (!p) throw EOutOfResources("Out of memory");
     return Pixels(static_cast<std::uint8_t*>(p));
 }

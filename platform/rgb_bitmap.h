@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/large_memory.h"
+
 namespace galerie {
 
 // How the pixels of a newly sized bitmap start: white, or unspecified for a bitmap that
@@ -51,7 +53,7 @@ public:
 
 private:
     struct FreeDeleter {
-        void operator()(std::uint8_t* p) const { std::free(p); }
+        void operator()(std::uint8_t* p) const { FreeLarge(p); }
     };
     using Pixels = std::unique_ptr<std::uint8_t[], FreeDeleter>;
     static Pixels Allocate(std::size_t bytes);

@@ -1,6 +1,8 @@
 // Resize on real encoded files: output sizes, progressive mode, what is left behind.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "common/jpeg_fixtures.h"
 #include "common/temp_dir.h"
 #include "common/testdata.h"
@@ -111,6 +113,12 @@ TEST_F(DecodeReuse, ChangedFileOrTurnSettingIsDecodedAgain) {
     WriteWholeFile(src, test::EncodeBaseline(test::PatternBitmap(30, 60)));  // replaced in between
     gallery.Resize(src, dir.File("c.jpg"), 50, 50);
     EXPECT_EQ(ReadWholeFile(dir.File("c.jpg")), Fresh(src, 50));
+
+    // Removed in between: the kept pixels are not used for a file that is gone.
+    gallery.Resize(src, dir.File("d_nahled.jpg"), 20, 20);
+    std::remove(src.c_str());
+    EXPECT_THROW(gallery.Resize(src, dir.File("d.jpg"), 50, 50), EFOpenError);
+    EXPECT_FALSE(FileExists(dir.File("d.jpg")));
 }
 
 }  // namespace

@@ -50,6 +50,32 @@ TEST(WholeFiles, ErrorsNameTheFullPathAndTheSystemReason) {
     EXPECT_FALSE(FileExists(dir.Slash()));
 }
 
+TEST(FileHoldsBytes, TrueOnlyForAReadableFileWithExactlyTheseBytes) {
+    test::TempDir dir;
+    std::vector<std::uint8_t> bytes(100000);  // several pieces of the comparison
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    const std::string path = dir.File("photo.jpg");
+    WriteWholeFile(path, bytes);
+    EXPECT_TRUE(FileHoldsBytes(path, bytes));
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> other;
+    };
+    std::vector<Case> cases = {{"one byte changed past the first piece", bytes},
+                               {"one byte shorter", {bytes.begin(), bytes.end() - 1}},
+                               {"one byte longer", bytes},
+                               {"empty", {}}};
+    cases[0].other[70000] ^= 1;
+    cases[2].other.push_back(0);
+    for (const Case& c : cases) EXPECT_FALSE(FileHoldsBytes(path, c.other)) << c.what;
+
+    WriteWholeFile(dir.File("empty"), {});
+    EXPECT_TRUE(FileHoldsBytes(dir.File("empty"), {}));
+    EXPECT_FALSE(FileHoldsBytes(dir.File("missing"), {}));
+    EXPECT_FALSE(FileHoldsBytes(dir.Slash(), {}));  // a folder holds no bytes
+}
+
 TEST(TBinaryFile, ShortReadIsTheInOutErrorAndNegativeSeekIsRefused) {
     test::TempDir dir;
     WriteWholeFile(dir.File("f"), {10, 20, 30, 40});

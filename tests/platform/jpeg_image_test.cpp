@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <utility>
@@ -9,6 +11,9 @@
 extern "C" {
 #include <jpeglib.h>
 #include <jerror.h>
+
+// libjpeg's system-dependent memory layer; the program defines its own (jpeg_image.cpp).
+void* jpeg_get_large(j_common_ptr cinfo, size_t sizeofobject);
 }
 
 #include "common/jpeg_fixtures.h"
@@ -225,6 +230,14 @@ TEST(TJPEGImage, SaveWritesTheEncodedBytesAndNamesAnUncreatableTarget) {
     EXPECT_EQ(ReadWholeFile(dir.File("out.jpg")), jpeg.Encode());
     EXPECT_THROW(jpeg.SaveToFile(dir.File("none/out.jpg")), EFCreateError);
     EXPECT_THROW(jpeg.LoadFromFile(dir.File("none.jpg")), EFOpenError);
+}
+
+// A progressive photograph's coefficient store is the decoder's largest block; libjpeg
+// must take it from the program's huge-page allocator, which only works when the
+// program's definition is the one the library's calls bind to.
+TEST(TJPEGImage, DecoderLargeBlocksComeFromTheProgramsAllocator) {
+    void* bound = ::dlsym(RTLD_DEFAULT, "jpeg_get_large");
+    EXPECT_EQ(bound, reinterpret_cast<void*>(&jpeg_get_large));
 }
 
 }  // namespace
