@@ -15,6 +15,7 @@
 #include "cli/stop_signal.h"
 #include "gallery/gallery.h"
 #include "platform/errors.h"
+#include "resample/resample_threads.h"
 
 namespace {
 
@@ -37,9 +38,12 @@ int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
     cli::TProgressReporter progress(stderr, options.quiet, ::isatty(STDERR_FILENO) != 0);
     cli::TCliHost host(options.photos, progress, std::cout, options.quiet);
     try {
-        if (cli::EffectiveJobs(options.jobs) > 1) {
-            cli::RunParallel(settings, host, cli::EffectiveJobs(options.jobs));
+        const int jobs = cli::EffectiveJobs(options.jobs);
+        if (jobs > 1) {
+            cli::RunParallel(settings, host, jobs);
         } else {
+            // One job keeps one core busy: the resampling stays on this thread too.
+            const TResampleThreadsScope oneCore(1);
             TGallery gallery(settings, host);
             gallery.Button2Click();
         }

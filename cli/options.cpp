@@ -176,7 +176,7 @@ std::string HelpText() {
         "      --color #RRGGBB        barva písma (výchozí černá)\n"
         "Běh:\n"
         "      --list SOUBOR          seznam fotografií, jedna cesta na řádek\n"
-        "  -j, --jobs N               počet souběžných převodů (výchozí počet jader)\n"
+        "  -j, --jobs N               počet souběžně využitých jader (výchozí všechna)\n"
         "  -q, --quiet                bez průběhu a závěrečné zprávy\n"
         "  -h, --help                 tato nápověda\n"
         "\n"

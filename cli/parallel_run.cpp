@@ -17,17 +17,13 @@ namespace galerie::cli {
 
 namespace {
 
-int CoreCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(cores);
-}
-
 // State shared by the worker threads.
 struct TSharedRun {
     std::vector<std::string> sources;  // the list as it was at the start
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     std::atomic<bool> stop{false};     // Ctrl-C seen, or another photograph failed
+    int jobs = 1;                      // the cores the run keeps busy
     std::atomic<int> working{0};       // workers not yet out of photographs
     std::mutex errorMutex;
     int errorIndex = -1;
@@ -61,6 +57,9 @@ private:
     TProgressReporter& progress_;
 };
 
+// The resampling threads of each worker when `working` workers share `jobs` cores.
+int ThreadsPerWorker(int jobs, int working) { return std::max(1, jobs / std::max(1, working)); }
+
 // A worker that runs out of photographs hands its core to the resamplings of those still
 // converting, so that the last photographs of a run are not left to one core each.
 class TWorkerShare {
@@ -68,7 +67,7 @@ public:
     explicit TWorkerShare(TSharedRun& run) : run_(run) {}
     ~TWorkerShare() {
         const int left = run_.working.fetch_sub(1) - 1;
-        if (left > 0) SetResampleThreads(std::max(1, CoreCount() / left));
+        if (left > 0) SetResampleThreads(ThreadsPerWorker(run_.jobs, left));
     }
     TWorkerShare(const TWorkerShare&) = delete;
     TWorkerShare& operator=(const TWorkerShare&) = delete;
@@ -108,7 +107,9 @@ void Work(TGallerySettings& settings, TSharedRun& run, TProgressReporter& progre
 }  // namespace
 
 int EffectiveJobs(int requested) {
-    return requested > 0 ? requested : CoreCount();
+    if (requested > 0) return requested;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
 void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs) {
@@ -124,10 +125,12 @@ void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs) {
 
     TProgressReporter& progress = host.Progress();
     {
-        const TResampleThreadsScope oneEach(1);  // the jobs already keep every core busy
-        std::vector<std::jthread> workers;
+        // Fewer photographs than jobs: each worker resamples on the cores left over.
         const int threads = std::min(jobs, std::max(n, 1));
+        const TResampleThreadsScope share(ThreadsPerWorker(jobs, threads));
+        run.jobs = jobs;
         run.working.store(threads);
+        std::vector<std::jthread> workers;
         try {
             for (int t = 0; t < threads; ++t)
                 workers.emplace_back([&] { Work(settings, run, progress); });

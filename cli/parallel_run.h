@@ -7,11 +7,13 @@
 
 namespace galerie::cli {
 
-// 0 means one job per core.
+// The cores a run keeps busy; 0 means every core.
 int EffectiveJobs(int requested);
 
 // The run of the generate command with `jobs` conversions in flight: folders, every
-// photograph, then the page and the completion message. A stop request (Ctrl-C) ends it
+// photograph, then the page and the completion message. The run keeps `jobs` cores busy:
+// with fewer photographs left than jobs, the resamplings of those in flight share the
+// idle cores. A stop request (Ctrl-C) ends it
 // with EAbort once the conversions in flight have stopped; the first error (of the
 // lowest photograph number) is raised after every thread has ended.
 void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs);
