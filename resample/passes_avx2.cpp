@@ -3,14 +3,12 @@
 // same exactness argument and the same checks as passes_avx512.cpp.
 #include <immintrin.h>
 
-#include <memory>
-
 #include "resample/byte_transpose.h"
 #include "resample/fast_axis.h"
 #include "resample/pass_blocks.h"
 #include "resample/simd_passes.h"
 
-#define GALERIE_TARGET_AVX2 __attribute__((target("avx2,fma")))
+#define GALERIE_PASS_TARGET __attribute__((target("avx2,fma")))
 
 namespace galerie {
 
@@ -18,7 +16,7 @@ namespace {
 
 // Sixteen sums to bytes: round to nearest (ties to even) whatever the rounding mode; the
 // saturating packs clamp to 0..255.
-GALERIE_TARGET_AVX2 inline __m128i Bytes16(__m256 low, __m256 high) {
+GALERIE_PASS_TARGET inline __m128i Bytes16(__m256 low, __m256 high) {
     constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
     const __m256i a = _mm256_cvttps_epi32(_mm256_round_ps(low, kNearest));
     const __m256i b = _mm256_cvttps_epi32(_mm256_round_ps(high, kNearest));
@@ -27,13 +25,13 @@ GALERIE_TARGET_AVX2 inline __m128i Bytes16(__m256 low, __m256 high) {
 }
 
 // Eight sums to bytes, in the low half of the result.
-GALERIE_TARGET_AVX2 inline __m128i Bytes8(__m256 sum) { return Bytes16(sum, sum); }
+GALERIE_PASS_TARGET inline __m128i Bytes8(__m256 sum) { return Bytes16(sum, sum); }
 
-GALERIE_TARGET_AVX2 inline __m256 Floats8(const std::uint8_t* bytes) {
+GALERIE_PASS_TARGET inline __m256 Floats8(const std::uint8_t* bytes) {
     return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes))));
 }
 
-GALERIE_TARGET_AVX2 void LoadTile(const std::uint8_t* const rows[kBlockRows], std::int32_t bytes, float* tile) {
+GALERIE_PASS_TARGET void LoadTile(const std::uint8_t* const rows[kBlockRows], std::int32_t bytes, float* tile) {
     std::int32_t b = 0;
     for (; b + 16 <= bytes; b += 16) {
         __m128i a[16];
@@ -52,7 +50,7 @@ GALERIE_TARGET_AVX2 void LoadTile(const std::uint8_t* const rows[kBlockRows], st
         for (int r = 0; r < 16; ++r) tile[static_cast<std::ptrdiff_t>(b) * 16 + r] = rows[r][b];
 }
 
-GALERIE_TARGET_AVX2 void StoreTile(const std::uint8_t* out, std::int32_t bytes, std::uint8_t* const rows[kBlockRows],
+GALERIE_PASS_TARGET void StoreTile(const std::uint8_t* out, std::int32_t bytes, std::uint8_t* const rows[kBlockRows],
                                    int count) {
     std::int32_t b = 0;
     for (; b + 16 <= bytes; b += 16) {
@@ -69,7 +67,7 @@ GALERIE_TARGET_AVX2 void StoreTile(const std::uint8_t* out, std::int32_t bytes, 
 
 // The lanes where the check of TSumForm::Checked fails before a tap, 0 < |sum| < threshold,
 // as all-ones lanes.
-GALERIE_TARGET_AVX2 inline __m256 CheckFails(__m256 sum, __m256 threshold) {
+GALERIE_PASS_TARGET inline __m256 CheckFails(__m256 sum, __m256 threshold) {
     const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), sum);
     return _mm256_and_ps(_mm256_cmp_ps(magnitude, _mm256_setzero_ps(), _CMP_GT_OQ),
                          _mm256_cmp_ps(magnitude, threshold, _CMP_LT_OQ));
@@ -78,7 +76,7 @@ GALERIE_TARGET_AVX2 inline __m256 CheckFails(__m256 sum, __m256 threshold) {
 // G destination columns from first on, all sixteen rows (two registers), three channels
 // each. Checked sums test every step and return the rows whose check failed, one bit each.
 template <int G, bool Checked>
-GALERIE_TARGET_AVX2 inline unsigned HorizontalColumns(const TFastAxis& axis, std::int32_t first, const float* tile,
+GALERIE_PASS_TARGET inline unsigned HorizontalColumns(const TFastAxis& axis, std::int32_t first, const float* tile,
                                                       std::uint8_t* out) {
     const std::size_t length = static_cast<std::size_t>(axis.Length);
     const std::int32_t* index[G];
@@ -116,43 +114,11 @@ GALERIE_TARGET_AVX2 inline unsigned HorizontalColumns(const TFastAxis& axis, std
            static_cast<unsigned>(_mm256_movemask_ps(failed[1])) << 8;
 }
 
-// Takes blocks of sixteen source rows from blocks until none is left: each goes through
-// the float tile into the byte tile and from there into its rows of work.
-GALERIE_TARGET_AVX2 void HorizontalBlocks(const TRgbBitmap& source, const std::vector<TTapList>& lists,
-                                          const TFastAxis& axis, TRgbBitmap& work, TPartQueue& blocks) {
-    const std::int32_t width = work.Width();
-    const std::int32_t inBytes = source.Width() * 3;  // both fit the tiles, so no overflow
-    const std::int32_t outBytes = width * 3;
-    const auto tile = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(inBytes) * kBlockRows);
-    const auto out = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(outBytes) * kBlockRows);
-    for (std::int32_t block; blocks.Take(block);) {
-        const std::int32_t r0 = block * kBlockRows;
-        const std::uint8_t* in[kBlockRows];
-        const int count = BlockRows(source, r0, in);
-        LoadTile(in, inBytes, tile.get());
-        std::int32_t i = 0;
-        for (; i + 2 <= width; i += 2) HorizontalColumns<2, false>(axis, i, tile.get(), out.get());
-        for (; i < width; ++i) HorizontalColumns<1, false>(axis, i, tile.get(), out.get());
-        // The few columns whose sums the plain fused form may miss, done again.
-        const unsigned realRows = (1u << count) - 1u;
-        for (i = 0; i < width; ++i) {
-            const TSumForm form = axis.Form[static_cast<std::size_t>(i)];
-            if (form == TSumForm::Fused) continue;
-            if (form == TSumForm::Checked && !(HorizontalColumns<1, true>(axis, i, tile.get(), out.get()) & realRows))
-                continue;
-            HorizontalColumnReference(lists[static_cast<std::size_t>(i)], in, count, i, out.get());
-        }
-        std::uint8_t* rows[kBlockRows];
-        for (int r = 0; r < count; ++r) rows[r] = work.ScanLine(r0 + r);
-        StoreTile(out.get(), outBytes, rows, count);
-    }
-}
-
 // Destination row j: every byte of the row, eight sums to a register; the last few bytes,
 // which no 8-byte load may reach past, in long double. Checked sums test every step; a
 // stretch of the row where a check failed is redone in long double.
 template <bool Checked>
-GALERIE_TARGET_AVX2 void VerticalRow(const TTapList& list, TRowWalk work, const TVerticalAxis& axis, std::size_t j,
+GALERIE_PASS_TARGET void VerticalRow(const TTapList& list, TRowWalk work, const TVerticalAxis& axis, std::size_t j,
                                      std::int32_t bytes, std::uint8_t* out) {
     const std::size_t length = static_cast<std::size_t>(axis.taps.Length);
     const float* weight = axis.taps.Weight.data() + j * length;
@@ -191,43 +157,24 @@ GALERIE_TARGET_AVX2 void VerticalRow(const TTapList& list, TRowWalk work, const 
     VerticalRowReference(list, work, out, b, bytes);
 }
 
-GALERIE_TARGET_AVX2 void VerticalRows(TRowWalk work, TRowWalk dest, std::int32_t width,
-                                      const std::vector<TTapList>& lists, const TVerticalAxis& axis,
-                                      TPartQueue& parts) {
-    const std::int32_t bytes = width * 3;
-    const auto height = static_cast<std::int32_t>(lists.size());
-    for (std::int32_t part; parts.Take(part);) {
-        const std::int32_t last = std::min(height, (part + 1) * kVerticalPartRows);
-        for (std::int32_t j = part * kVerticalPartRows; j < last; ++j) {
-            std::uint8_t* out = dest.Row0 + static_cast<std::ptrdiff_t>(j) * dest.Step;
-            const auto row = static_cast<std::size_t>(j);
-            switch (axis.taps.Form[row]) {
-                case TSumForm::Fused: VerticalRow<false>(lists[row], work, axis, row, bytes, out); break;
-                case TSumForm::Checked: VerticalRow<true>(lists[row], work, axis, row, bytes, out); break;
-                case TSumForm::LongDouble: VerticalRowReference(lists[row], work, out, 0, bytes); break;
-            }
-        }
-    }
-}
+constexpr int kColumnsPerCall = 2;
 
 }  // namespace
 
+}  // namespace galerie
+
+#include "resample/vector_pass_walks.h"
+
+namespace galerie {
+
 void HorizontalPassAvx2(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
                         int threads) {
-    if (!TilesFit(source.Width(), work.Width())) {
-        HorizontalPassScalar(source, lists, work, threads);
-        return;
-    }
-    const TFastAxis axis = MakeFastAxis(lists);
-    ForEachPart(BlockCount(source.Height()), threads,
-                [&](TPartQueue& blocks) { HorizontalBlocks(source, lists, axis, work, blocks); });
+    HorizontalVectorPass(source, lists, work, threads);
 }
 
 void VerticalPassAvx2(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists,
                       int threads) {
-    const TVerticalAxis axis = MakeVerticalAxis(lists, work);
-    ForEachPart(VerticalPartCount(lists), threads,
-                [&](TPartQueue& parts) { VerticalRows(work, dest, width, lists, axis, parts); });
+    VerticalVectorPass(work, dest, width, lists, threads);
 }
 
 }  // namespace galerie

@@ -7,14 +7,13 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "resample/byte_transpose.h"
 #include "resample/fast_axis.h"
 #include "resample/pass_blocks.h"
 #include "resample/simd_passes.h"
 
-#define GALERIE_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx2,fma")))
+#define GALERIE_PASS_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx2,fma")))
 
 namespace galerie {
 
@@ -26,18 +25,18 @@ namespace {
 constexpr __mmask16 kAllLanes = 0xFFFF;
 
 // Round to nearest (ties to even) whatever the rounding mode, then clamp to 0..255.
-GALERIE_TARGET_AVX512 inline __m128i Bytes16(__m512 sum) {
+GALERIE_PASS_TARGET inline __m128i Bytes16(__m512 sum) {
     __m512i v = _mm512_maskz_cvt_roundps_epi32(kAllLanes, sum, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
     v = _mm512_maskz_max_epi32(kAllLanes, v, _mm512_setzero_si512());
     return _mm512_maskz_cvtusepi32_epi8(kAllLanes, v);
 }
 
-GALERIE_TARGET_AVX512 inline __m512 Floats16(__m128i bytes) {
+GALERIE_PASS_TARGET inline __m512 Floats16(__m128i bytes) {
     return _mm512_maskz_cvtepi32_ps(kAllLanes, _mm512_maskz_cvtepu8_epi32(kAllLanes, bytes));
 }
 
 // tile[(b) * 16 + r] = rows[r][b] as floats, for every byte b of the row.
-GALERIE_TARGET_AVX512 void LoadTile(const std::uint8_t* const rows[kBlockRows], std::int32_t bytes, float* tile) {
+GALERIE_PASS_TARGET void LoadTile(const std::uint8_t* const rows[kBlockRows], std::int32_t bytes, float* tile) {
     std::int32_t b = 0;
     for (; b + 16 <= bytes; b += 16) {
         __m128i a[16];
@@ -53,7 +52,7 @@ GALERIE_TARGET_AVX512 void LoadTile(const std::uint8_t* const rows[kBlockRows], 
 }
 
 // rows[r][b] = out[b * 16 + r] for the block's real rows.
-GALERIE_TARGET_AVX512 void StoreTile(const std::uint8_t* out, std::int32_t bytes, std::uint8_t* const rows[kBlockRows],
+GALERIE_PASS_TARGET void StoreTile(const std::uint8_t* out, std::int32_t bytes, std::uint8_t* const rows[kBlockRows],
                                      int count) {
     std::int32_t b = 0;
     for (; b + 16 <= bytes; b += 16) {
@@ -69,7 +68,7 @@ GALERIE_TARGET_AVX512 void StoreTile(const std::uint8_t* out, std::int32_t bytes
 }
 
 // The lanes where the check of TSumForm::Checked fails before a tap: 0 < |sum| < threshold.
-GALERIE_TARGET_AVX512 inline __mmask16 CheckFails(__m512 sum, __m512 threshold) {
+GALERIE_PASS_TARGET inline __mmask16 CheckFails(__m512 sum, __m512 threshold) {
     const __m512 magnitude = _mm512_abs_ps(sum);
     const __mmask16 nonZero = _mm512_cmp_ps_mask(magnitude, _mm512_setzero_ps(), _CMP_GT_OQ);
     return _mm512_mask_cmp_ps_mask(nonZero, magnitude, threshold, _CMP_LT_OQ);
@@ -78,7 +77,7 @@ GALERIE_TARGET_AVX512 inline __mmask16 CheckFails(__m512 sum, __m512 threshold) 
 // G destination columns from first on, all sixteen rows, three channels each. Checked
 // sums test every step and return the rows (lanes) whose check failed.
 template <int G, bool Checked>
-GALERIE_TARGET_AVX512 inline __mmask16 HorizontalColumns(const TFastAxis& axis, std::int32_t first, const float* tile,
+GALERIE_PASS_TARGET inline __mmask16 HorizontalColumns(const TFastAxis& axis, std::int32_t first, const float* tile,
                                                          std::uint8_t* out) {
     const std::size_t length = static_cast<std::size_t>(axis.Length);
     const std::int32_t* index[G];
@@ -113,42 +112,10 @@ GALERIE_TARGET_AVX512 inline __mmask16 HorizontalColumns(const TFastAxis& axis, 
     return failed;
 }
 
-// Takes blocks of sixteen source rows from blocks until none is left: each goes through
-// the float tile into the byte tile and from there into its rows of work.
-GALERIE_TARGET_AVX512 void HorizontalBlocks(const TRgbBitmap& source, const std::vector<TTapList>& lists,
-                                            const TFastAxis& axis, TRgbBitmap& work, TPartQueue& blocks) {
-    const std::int32_t width = work.Width();
-    const std::int32_t inBytes = source.Width() * 3;  // both fit the tiles, so no overflow
-    const std::int32_t outBytes = width * 3;
-    const auto tile = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(inBytes) * kBlockRows);
-    const auto out = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(outBytes) * kBlockRows);
-    for (std::int32_t block; blocks.Take(block);) {
-        const std::int32_t r0 = block * kBlockRows;
-        const std::uint8_t* in[kBlockRows];
-        const int count = BlockRows(source, r0, in);
-        LoadTile(in, inBytes, tile.get());
-        std::int32_t i = 0;
-        for (; i + 4 <= width; i += 4) HorizontalColumns<4, false>(axis, i, tile.get(), out.get());
-        for (; i < width; ++i) HorizontalColumns<1, false>(axis, i, tile.get(), out.get());
-        // The few columns whose sums the plain fused form may miss, done again.
-        const __mmask16 realRows = static_cast<__mmask16>((1u << count) - 1u);
-        for (i = 0; i < width; ++i) {
-            const TSumForm form = axis.Form[static_cast<std::size_t>(i)];
-            if (form == TSumForm::Fused) continue;
-            if (form == TSumForm::Checked && !(HorizontalColumns<1, true>(axis, i, tile.get(), out.get()) & realRows))
-                continue;
-            HorizontalColumnReference(lists[static_cast<std::size_t>(i)], in, count, i, out.get());
-        }
-        std::uint8_t* rows[kBlockRows];
-        for (int r = 0; r < count; ++r) rows[r] = work.ScanLine(r0 + r);
-        StoreTile(out.get(), outBytes, rows, count);
-    }
-}
-
 // Destination row j: every byte of the row, sixteen sums to a register. Checked sums test
 // every step; a stretch of the row where a check failed is redone in long double.
 template <bool Checked>
-GALERIE_TARGET_AVX512 void VerticalRow(const TTapList& list, TRowWalk work, const TVerticalAxis& axis, std::size_t j,
+GALERIE_PASS_TARGET void VerticalRow(const TTapList& list, TRowWalk work, const TVerticalAxis& axis, std::size_t j,
                                        std::int32_t bytes, std::uint8_t* out) {
     const std::size_t length = static_cast<std::size_t>(axis.taps.Length);
     const float* weight = axis.taps.Weight.data() + j * length;
@@ -189,43 +156,24 @@ GALERIE_TARGET_AVX512 void VerticalRow(const TTapList& list, TRowWalk work, cons
     }
 }
 
-GALERIE_TARGET_AVX512 void VerticalRows(TRowWalk work, TRowWalk dest, std::int32_t width,
-                                        const std::vector<TTapList>& lists, const TVerticalAxis& axis,
-                                        TPartQueue& parts) {
-    const std::int32_t bytes = width * 3;
-    const auto height = static_cast<std::int32_t>(lists.size());
-    for (std::int32_t part; parts.Take(part);) {
-        const std::int32_t last = std::min(height, (part + 1) * kVerticalPartRows);
-        for (std::int32_t j = part * kVerticalPartRows; j < last; ++j) {
-            std::uint8_t* out = dest.Row0 + static_cast<std::ptrdiff_t>(j) * dest.Step;
-            const auto row = static_cast<std::size_t>(j);
-            switch (axis.taps.Form[row]) {
-                case TSumForm::Fused: VerticalRow<false>(lists[row], work, axis, row, bytes, out); break;
-                case TSumForm::Checked: VerticalRow<true>(lists[row], work, axis, row, bytes, out); break;
-                case TSumForm::LongDouble: VerticalRowReference(lists[row], work, out, 0, bytes); break;
-            }
-        }
-    }
-}
+constexpr int kColumnsPerCall = 4;
 
 }  // namespace
 
+}  // namespace galerie
+
+#include "resample/vector_pass_walks.h"
+
+namespace galerie {
+
 void HorizontalPassAvx512(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
                           int threads) {
-    if (!TilesFit(source.Width(), work.Width())) {
-        HorizontalPassScalar(source, lists, work, threads);
-        return;
-    }
-    const TFastAxis axis = MakeFastAxis(lists);
-    ForEachPart(BlockCount(source.Height()), threads,
-                [&](TPartQueue& blocks) { HorizontalBlocks(source, lists, axis, work, blocks); });
+    HorizontalVectorPass(source, lists, work, threads);
 }
 
 void VerticalPassAvx512(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists,
                         int threads) {
-    const TVerticalAxis axis = MakeVerticalAxis(lists, work);
-    ForEachPart(VerticalPartCount(lists), threads,
-                [&](TPartQueue& parts) { VerticalRows(work, dest, width, lists, axis, parts); });
+    VerticalVectorPass(work, dest, width, lists, threads);
 }
 
 }  // namespace galerie

@@ -1,0 +1,104 @@
+// The half of a vector pass that is the same for every instruction set: the horizontal
+// pass's walk over blocks of sixteen rows, the vertical pass's walk over destination rows,
+// and the two entry points. A vector file defines, in galerie's unnamed namespace,
+//   GALERIE_PASS_TARGET                      the target attribute of its functions
+//   kColumnsPerCall                          destination columns of the wide kernel call
+//   LoadTile, StoreTile                      sixteen rows into the float tile and back
+//   HorizontalColumns<G, Checked>            G columns of a block; the rows whose check failed
+//   VerticalRow<Checked>                     one destination row of the vertical pass
+// and then includes this file once, after them: the walks are compiled for that file's
+// instruction set, inline its kernels, and stay private to the file. No include guard.
+#ifndef GALERIE_PASS_TARGET
+#error "define GALERIE_PASS_TARGET and the kernels before including vector_pass_walks.h"
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/rgb_bitmap.h"
+#include "resample/fast_axis.h"
+#include "resample/parallel_parts.h"
+#include "resample/pass_blocks.h"
+#include "resample/reference_passes.h"
+#include "resample/simd_passes.h"
+#include "resample/tap_list.h"
+
+namespace galerie {
+
+namespace {
+
+// Takes blocks of sixteen source rows from blocks until none is left: each goes through
+// the float tile into the byte tile and from there into its rows of work.
+GALERIE_PASS_TARGET void HorizontalBlocks(const TRgbBitmap& source, const std::vector<TTapList>& lists,
+                                          const TFastAxis& axis, TRgbBitmap& work, TPartQueue& blocks) {
+    const std::int32_t width = work.Width();
+    const std::int32_t inBytes = source.Width() * 3;  // both fit the tiles, so no overflow
+    const std::int32_t outBytes = width * 3;
+    const auto tile = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(inBytes) * kBlockRows);
+    const auto out = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(outBytes) * kBlockRows);
+    for (std::int32_t block; blocks.Take(block);) {
+        const std::int32_t r0 = block * kBlockRows;
+        const std::uint8_t* in[kBlockRows];
+        const int count = BlockRows(source, r0, in);
+        LoadTile(in, inBytes, tile.get());
+        std::int32_t i = 0;
+        for (; i + kColumnsPerCall <= width; i += kColumnsPerCall)
+            HorizontalColumns<kColumnsPerCall, false>(axis, i, tile.get(), out.get());
+        for (; i < width; ++i) HorizontalColumns<1, false>(axis, i, tile.get(), out.get());
+        // The few columns whose sums the plain fused form may miss, done again.
+        const unsigned realRows = (1u << count) - 1u;
+        for (i = 0; i < width; ++i) {
+            const TSumForm form = axis.Form[static_cast<std::size_t>(i)];
+            if (form == TSumForm::Fused) continue;
+            if (form == TSumForm::Checked && !(HorizontalColumns<1, true>(axis, i, tile.get(), out.get()) & realRows))
+                continue;
+            HorizontalColumnReference(lists[static_cast<std::size_t>(i)], in, count, i, out.get());
+        }
+        std::uint8_t* rows[kBlockRows];
+        for (int r = 0; r < count; ++r) rows[r] = work.ScanLine(r0 + r);
+        StoreTile(out.get(), outBytes, rows, count);
+    }
+}
+
+GALERIE_PASS_TARGET void VerticalRows(TRowWalk work, TRowWalk dest, std::int32_t width,
+                                      const std::vector<TTapList>& lists, const TVerticalAxis& axis,
+                                      TPartQueue& parts) {
+    const std::int32_t bytes = width * 3;
+    const auto height = static_cast<std::int32_t>(lists.size());
+    for (std::int32_t part; parts.Take(part);) {
+        const std::int32_t last = std::min(height, (part + 1) * kVerticalPartRows);
+        for (std::int32_t j = part * kVerticalPartRows; j < last; ++j) {
+            std::uint8_t* out = dest.Row0 + static_cast<std::ptrdiff_t>(j) * dest.Step;
+            const auto row = static_cast<std::size_t>(j);
+            switch (axis.taps.Form[row]) {
+                case TSumForm::Fused: VerticalRow<false>(lists[row], work, axis, row, bytes, out); break;
+                case TSumForm::Checked: VerticalRow<true>(lists[row], work, axis, row, bytes, out); break;
+                case TSumForm::LongDouble: VerticalRowReference(lists[row], work, out, 0, bytes); break;
+            }
+        }
+    }
+}
+
+void HorizontalVectorPass(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
+                          int threads) {
+    if (!TilesFit(source.Width(), work.Width())) {
+        HorizontalPassScalar(source, lists, work, threads);
+        return;
+    }
+    const TFastAxis axis = MakeFastAxis(lists);
+    ForEachPart(BlockCount(source.Height()), threads,
+                [&](TPartQueue& blocks) { HorizontalBlocks(source, lists, axis, work, blocks); });
+}
+
+void VerticalVectorPass(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists,
+                        int threads) {
+    const TVerticalAxis axis = MakeVerticalAxis(lists, work);
+    ForEachPart(VerticalPartCount(lists), threads,
+                [&](TPartQueue& parts) { VerticalRows(work, dest, width, lists, axis, parts); });
+}
+
+}  // namespace
+
+}  // namespace galerie
