@@ -3,7 +3,6 @@
 // same exactness argument and the same checks as passes_avx512.cpp.
 #include <immintrin.h>
 
-#include "resample/byte_transpose.h"
 #include "resample/fast_axis.h"
 #include "resample/pass_blocks.h"
 #include "resample/simd_passes.h"
@@ -31,38 +30,10 @@ GALERIE_PASS_TARGET inline __m256 Floats8(const std::uint8_t* bytes) {
     return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes))));
 }
 
-GALERIE_PASS_TARGET void LoadTile(const std::uint8_t* const rows[kBlockRows], std::int32_t bytes, float* tile) {
-    std::int32_t b = 0;
-    for (; b + 16 <= bytes; b += 16) {
-        __m128i a[16];
-        #pragma GCC unroll 16
-        for (int r = 0; r < 16; ++r) a[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + b));
-        Transpose16x16(a);
-        #pragma GCC unroll 16
-        for (int q = 0; q < 16; ++q) {
-            float* column = tile + static_cast<std::ptrdiff_t>(b + q) * 16;
-            _mm256_storeu_ps(column, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(a[q])));
-            _mm256_storeu_ps(column + 8, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(a[q], 8))));
-        }
-    }
-    for (; b < bytes; ++b)
-        #pragma GCC unroll 16
-        for (int r = 0; r < 16; ++r) tile[static_cast<std::ptrdiff_t>(b) * 16 + r] = rows[r][b];
-}
-
-GALERIE_PASS_TARGET void StoreTile(const std::uint8_t* out, std::int32_t bytes, std::uint8_t* const rows[kBlockRows],
-                                   int count) {
-    std::int32_t b = 0;
-    for (; b + 16 <= bytes; b += 16) {
-        __m128i a[16];
-        #pragma GCC unroll 16
-        for (int q = 0; q < 16; ++q)
-            a[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + static_cast<std::ptrdiff_t>(b + q) * 16));
-        Transpose16x16(a);
-        for (int r = 0; r < count; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + b), a[r]);
-    }
-    for (; b < bytes; ++b)
-        for (int r = 0; r < count; ++r) rows[r][b] = out[static_cast<std::ptrdiff_t>(b) * 16 + r];
+// Sixteen bytes as floats into column[0..15].
+GALERIE_PASS_TARGET inline void StoreFloats16(float* column, __m128i bytes) {
+    _mm256_storeu_ps(column, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes)));
+    _mm256_storeu_ps(column + 8, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(bytes, 8))));
 }
 
 // The lanes where the check of TSumForm::Checked fails before a tap, 0 < |sum| < threshold,

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-#include "resample/byte_transpose.h"
 #include "resample/fast_axis.h"
 #include "resample/pass_blocks.h"
 #include "resample/simd_passes.h"
@@ -35,37 +34,8 @@ GALERIE_PASS_TARGET inline __m512 Floats16(__m128i bytes) {
     return _mm512_maskz_cvtepi32_ps(kAllLanes, _mm512_maskz_cvtepu8_epi32(kAllLanes, bytes));
 }
 
-// tile[(b) * 16 + r] = rows[r][b] as floats, for every byte b of the row.
-GALERIE_PASS_TARGET void LoadTile(const std::uint8_t* const rows[kBlockRows], std::int32_t bytes, float* tile) {
-    std::int32_t b = 0;
-    for (; b + 16 <= bytes; b += 16) {
-        __m128i a[16];
-        #pragma GCC unroll 16
-        for (int r = 0; r < 16; ++r) a[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + b));
-        Transpose16x16(a);
-        #pragma GCC unroll 16
-        for (int q = 0; q < 16; ++q) _mm512_storeu_ps(tile + static_cast<std::ptrdiff_t>(b + q) * 16, Floats16(a[q]));
-    }
-    for (; b < bytes; ++b)
-        #pragma GCC unroll 16
-        for (int r = 0; r < 16; ++r) tile[static_cast<std::ptrdiff_t>(b) * 16 + r] = rows[r][b];
-}
-
-// rows[r][b] = out[b * 16 + r] for the block's real rows.
-GALERIE_PASS_TARGET void StoreTile(const std::uint8_t* out, std::int32_t bytes, std::uint8_t* const rows[kBlockRows],
-                                     int count) {
-    std::int32_t b = 0;
-    for (; b + 16 <= bytes; b += 16) {
-        __m128i a[16];
-        #pragma GCC unroll 16
-        for (int q = 0; q < 16; ++q)
-            a[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + static_cast<std::ptrdiff_t>(b + q) * 16));
-        Transpose16x16(a);
-        for (int r = 0; r < count; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + b), a[r]);
-    }
-    for (; b < bytes; ++b)
-        for (int r = 0; r < count; ++r) rows[r][b] = out[static_cast<std::ptrdiff_t>(b) * 16 + r];
-}
+// Sixteen bytes as floats into column[0..15].
+GALERIE_PASS_TARGET inline void StoreFloats16(float* column, __m128i bytes) { _mm512_storeu_ps(column, Floats16(bytes)); }
 
 // The lanes where the check of TSumForm::Checked fails before a tap: 0 < |sum| < threshold.
 GALERIE_PASS_TARGET inline __mmask16 CheckFails(__m512 sum, __m512 threshold) {

@@ -3,7 +3,7 @@
 // and the two entry points. A vector file defines, in galerie's unnamed namespace,
 //   GALERIE_PASS_TARGET                      the target attribute of its functions
 //   kColumnsPerCall                          destination columns of the wide kernel call
-//   LoadTile, StoreTile                      sixteen rows into the float tile and back
+//   StoreFloats16                            sixteen bytes into sixteen floats
 //   HorizontalColumns<G, Checked>            G columns of a block; the rows whose check failed
 //   VerticalRow<Checked>                     one destination row of the vertical pass
 // and then includes this file once, after them: the walks are compiled for that file's
@@ -12,12 +12,15 @@
 #error "define GALERIE_PASS_TARGET and the kernels before including vector_pass_walks.h"
 #endif
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/rgb_bitmap.h"
+#include "resample/byte_transpose.h"
 #include "resample/fast_axis.h"
 #include "resample/parallel_parts.h"
 #include "resample/pass_blocks.h"
@@ -28,6 +31,38 @@
 namespace galerie {
 
 namespace {
+
+// tile[b * 16 + r] = rows[r][b] as floats, for every byte b of the row.
+GALERIE_PASS_TARGET void LoadTile(const std::uint8_t* const rows[kBlockRows], std::int32_t bytes, float* tile) {
+    std::int32_t b = 0;
+    for (; b + 16 <= bytes; b += 16) {
+        __m128i a[16];
+        #pragma GCC unroll 16
+        for (int r = 0; r < 16; ++r) a[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + b));
+        Transpose16x16(a);
+        #pragma GCC unroll 16
+        for (int q = 0; q < 16; ++q) StoreFloats16(tile + static_cast<std::ptrdiff_t>(b + q) * 16, a[q]);
+    }
+    for (; b < bytes; ++b)
+        #pragma GCC unroll 16
+        for (int r = 0; r < 16; ++r) tile[static_cast<std::ptrdiff_t>(b) * 16 + r] = rows[r][b];
+}
+
+// rows[r][b] = out[b * 16 + r] for the block's real rows.
+GALERIE_PASS_TARGET void StoreTile(const std::uint8_t* out, std::int32_t bytes, std::uint8_t* const rows[kBlockRows],
+                                   int count) {
+    std::int32_t b = 0;
+    for (; b + 16 <= bytes; b += 16) {
+        __m128i a[16];
+        #pragma GCC unroll 16
+        for (int q = 0; q < 16; ++q)
+            a[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + static_cast<std::ptrdiff_t>(b + q) * 16));
+        Transpose16x16(a);
+        for (int r = 0; r < count; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + b), a[r]);
+    }
+    for (; b < bytes; ++b)
+        for (int r = 0; r < count; ++r) rows[r][b] = out[static_cast<std::ptrdiff_t>(b) * 16 + r];
+}
 
 // Takes blocks of sixteen source rows from blocks until none is left: each goes through
 // the float tile into the byte tile and from there into its rows of work.
