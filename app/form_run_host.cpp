@@ -16,7 +16,7 @@ int TFormRunHost::SourceCount() { return form_.ListBox1.count(); }
 
 std::string TFormRunHost::SourceAt(int index) {
     if (index < 0 || index >= form_.ListBox1.count())
-        throw EListError(FormatMessage("List index out of bounds (%d)", {std::to_string(index)}));
+        throw ListIndexOutOfBounds(index);
     return form_.ListBox1.item(index)->text().toStdString();
 }
 

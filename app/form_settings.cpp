@@ -24,7 +24,7 @@ int MemoLineCount(const QPlainTextEdit& memo) {
 
 std::string MemoLine(const QPlainTextEdit& memo, int index) {
     if (index < 0 || index >= MemoLineCount(memo))
-        throw EListError(FormatMessage("List index out of bounds (%d)", {std::to_string(index)}));
+        throw ListIndexOutOfBounds(index);
     return memo.document()->findBlockByNumber(index).text().toStdString();
 }
 

@@ -264,7 +264,7 @@ void TForm1::ListBox1DragDrop(QPoint clientPoint) {
     if (target < 0) return;
     if (DragRowIndex != target) {
         if (DragRowIndex < 0 || DragRowIndex >= ListBox1.count())
-            throw EListError(FormatMessage("List index out of bounds (%d)", {std::to_string(DragRowIndex)}));
+            throw ListIndexOutOfBounds(DragRowIndex);
         const QSignalBlocker quiet(ListBox1);  // a move does not reload the preview
         QListWidgetItem* moved = ListBox1.takeItem(DragRowIndex);
         ListBox1.insertItem(target, moved);  // the list owns it again

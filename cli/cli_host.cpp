@@ -8,7 +8,7 @@ namespace galerie::cli {
 
 std::string TCliHost::SourceAt(int index) {
     if (index < 0 || index >= SourceCount())
-        throw EListError(FormatMessage("List index out of bounds (%d)", {std::to_string(index)}));
+        throw ListIndexOutOfBounds(index);
     const std::string& path = sources_[static_cast<std::size_t>(index)];
     if (index != lastAnnounced_) {  // each photograph is read twice; announce it once
         lastAnnounced_ = index;

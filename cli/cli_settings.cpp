@@ -6,7 +6,7 @@ namespace galerie::cli {
 
 std::string TCliSettings::Line(const std::vector<std::string>& lines, int i) {
     if (i < 0 || i >= static_cast<int>(lines.size()))
-        throw EListError(FormatMessage("List index out of bounds (%d)", {std::to_string(i)}));
+        throw ListIndexOutOfBounds(i);
     return lines[static_cast<std::size_t>(i)];
 }
 

@@ -39,7 +39,7 @@ public:
     int SourceCount() override { return static_cast<int>(run_.sources.size()); }
     std::string SourceAt(int index) override {
         if (index < 0 || index >= SourceCount())
-            throw EListError(FormatMessage("List index out of bounds (%d)", {std::to_string(index)}));
+            throw ListIndexOutOfBounds(index);
         return run_.sources[static_cast<std::size_t>(index)];
     }
     bool IsSourcePhotograph(const std::string& path) override { return SameFileAsAny(path, run_.sources); }

@@ -1,6 +1,7 @@
 #include "platform/errors.h"
 
 #include <cctype>
+#include <string>
 
 namespace galerie {
 
@@ -16,6 +17,10 @@ std::string FormatMessage(const std::string& pattern, std::initializer_list<std:
         }
     }
     return out;
+}
+
+EListError ListIndexOutOfBounds(long long index) {
+    return EListError(FormatMessage("List index out of bounds (%d)", {std::to_string(index)}));
 }
 
 std::string ErrorBoxText(const std::string& message) {

@@ -39,6 +39,9 @@ inline constexpr const char* kUnableToCreateDirectory = "Unable to create direct
 // Replaces each "%s" / "%d" in order by the given texts (printf-like, no widths).
 std::string FormatMessage(const std::string& pattern, std::initializer_list<std::string> args);
 
+// The error of a list line or entry that is not there: "List index out of bounds (%d)".
+EListError ListIndexOutOfBounds(long long index);
+
 // The text of the standard error box: a full stop is appended when the message's
 // last character sorts after "." in character-code order.
 std::string ErrorBoxText(const std::string& message);

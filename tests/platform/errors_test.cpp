@@ -25,6 +25,7 @@ TEST(FormatMessage, FillsPlaceholdersInOrder) {
     EXPECT_EQ(FormatMessage("Cannot open file \"%s\". %s", {"/a b", "No such file or directory"}),
               "Cannot open file \"/a b\". No such file or directory");
     EXPECT_EQ(FormatMessage("List index out of bounds (%d)", {"7"}), "List index out of bounds (7)");
+    EXPECT_STREQ(ListIndexOutOfBounds(-1).what(), "List index out of bounds (-1)");
 }
 
 }  // namespace
