@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <QCloseEvent>
 #include <QShowEvent>
 #include <QSignalBlocker>
 
@@ -179,7 +180,13 @@ void TForm1::CreateControls() {
 
 void TForm1::ConnectHandlers() {
     connect(&Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
-    connect(&Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(); }); });
+    connect(&Button2, &QPushButton::clicked, this, [this] {
+        RunHandler([this] { Button2Click(); });
+        if (closeAfterRun_ && !gallery_.Running()) {
+            closeAfterRun_ = false;
+            close();
+        }
+    });
     connect(&Button3, &QPushButton::clicked, this, [this] { RunHandler([this] { Button3Click(); }); });
     connect(&Button4, &QPushButton::clicked, this, [this] { RunHandler([this] { Button4Click(); }); });
     connect(&ListBox1, &QListWidget::itemSelectionChanged, this, [this] { RunHandler([this] { ListBox1Click(); }); });
@@ -201,6 +208,16 @@ void TForm1::UpdateListState() {
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) RunHandler([this] { FormShow(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!gallery_.Running()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    closeAfterRun_ = true;
+    RunHandler([this] { Button2Click(); });  // "Zastavit" becomes "Generovat"
+    event->ignore();
 }
 
 void TForm1::FormShow() {

@@ -123,6 +123,9 @@ protected:
     virtual std::optional<QColor> ExecuteColorDialog1(const QColor& initial);
 
     void showEvent(QShowEvent* event) override;
+    // Closing the window during a run stops the run as the stop press does; the window
+    // closes once the run has ended, so nothing goes on out of sight.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
@@ -133,6 +136,7 @@ private:
     TFormRunHost host_{*this};
     TGallery gallery_{settings_, host_};
     QColor colorDialogColor_ = Qt::black;  // what ColorDialog1 last returned
+    bool closeAfterRun_ = false;            // the window was closed during a run
 };
 
 }  // namespace galerie

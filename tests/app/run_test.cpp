@@ -1,5 +1,6 @@
 // Generation through the window: a whole run on real photographs, a stop pressed while the
-// run pumps, a setting changed while it pumps, and an error left in the error box.
+// run pumps, the window closed while it pumps, a setting changed while it pumps, and an
+// error left in the error box.
 #include <filesystem>
 #include <functional>
 
@@ -67,6 +68,21 @@ TEST_F(RunFixture, StopPressedWhileTheRunPumpsEndsItSilently) {
     EXPECT_FALSE(Exists("obr/001.jpg"));
     EXPECT_FALSE(Exists("index.htm"));
     EXPECT_EQ(form.ProgressBar1.Position(), 0);
+}
+
+TEST_F(RunFixture, ClosingTheWindowDuringARunStopsItAndThenCloses) {
+    bool openWhileUnwinding = false;
+    WhenRunning([this, &openWhileUnwinding] {
+        form.close();
+        openWhileUnwinding = form.isVisible();
+    });
+    form.Button2.click();
+    EXPECT_TRUE(openWhileUnwinding);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.Button2.text(), "Generovat");
+    EXPECT_TRUE(form.boxes.empty());
+    EXPECT_FALSE(Exists("obr/001.jpg"));
+    EXPECT_FALSE(Exists("index.htm"));
 }
 
 TEST_F(RunFixture, SettingChangedWhileTheRunPumpsAppliesAtItsNextRead) {
