@@ -13,9 +13,9 @@ int EffectiveJobs(int requested);
 // The run of the generate command with `jobs` conversions in flight: folders, every
 // photograph, then the page and the completion message. The run keeps `jobs` cores busy:
 // with fewer photographs left than jobs, the resamplings of those in flight share the
-// idle cores. A stop request (Ctrl-C) ends it
-// with EAbort once the conversions in flight have stopped; the first error (of the
-// lowest photograph number) is raised after every thread has ended.
+// idle cores. A stop request (Ctrl-C) ends it with EAbort once the conversions in flight
+// have stopped; the first error (of the lowest photograph number) is raised after every
+// thread has ended.
 void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs);
 
 }  // namespace galerie::cli

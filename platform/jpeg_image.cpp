@@ -246,9 +246,10 @@ void TJPEGImage::SaveToFile(const std::string& path) const {
 // libjpeg takes its large blocks (the whole-image coefficient store of a progressive
 // photograph, 2-4 bytes a pixel, which it zero-fills before use) through these two
 // functions of its system-dependent memory layer. The program's own definitions replace
-// the library's, so those blocks get huge pages like the decoded bitmaps: zero-filling a
-// 70 MB store in 4 KiB pages was a fifth of a run's time. Where the replacement does not
-// take effect the library's own malloc-based ones serve, with the same results.
+// the library's, so those blocks get huge pages like the decoded bitmaps: a 70 MB store
+// zero-filled in 4 KiB pages took eighteen thousand page faults, most of a run's. Where
+// the replacement does not take effect the library's own malloc-based ones serve, with
+// the same results.
 extern "C" {
 
 void* jpeg_get_large(j_common_ptr, std::size_t sizeofobject) {
