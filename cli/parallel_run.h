@@ -1,4 +1,4 @@
-// A run with several photographs converted at once, one thread each. Every file comes
+// A run with several photographs converted at once, one worker thread each. Every file
 // out byte for byte as in a run on one thread; only the order of writing differs.
 #pragma once
 
