@@ -1,5 +1,5 @@
 // A run with several photographs converted at once, one worker thread each. Every file
-// out byte for byte as in a run on one thread; only the order of writing differs.
+// comes out byte for byte as in a run on one thread; only the order of writing differs.
 #pragma once
 
 #include "cli/cli_host.h"
