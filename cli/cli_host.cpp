@@ -10,10 +10,7 @@ std::string TCliHost::SourceAt(int index) {
     if (index < 0 || index >= SourceCount())
         throw ListIndexOutOfBounds(index);
     const std::string& path = sources_[static_cast<std::size_t>(index)];
-    if (index != lastAnnounced_) {  // each photograph is read twice; announce it once
-        lastAnnounced_ = index;
-        progress_.Begin(index + 1, path);
-    }
+    progress_.Begin(index + 1, path);  // the reporter announces each photograph once
     return path;
 }
 

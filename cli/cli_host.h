@@ -36,7 +36,6 @@ private:
     std::ostream& messages_;
     bool quiet_;
     std::string caption_ = kCaptionInitial;
-    int lastAnnounced_ = -1;
 };
 
 }  // namespace galerie::cli

@@ -1,5 +1,6 @@
 #include "cli/progress_reporter.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace galerie::cli {
@@ -16,14 +17,19 @@ std::string FormatDuration(std::chrono::seconds s) {
 
 void TProgressReporter::Start(int total) {
     std::lock_guard lock(mutex_);
-    total_ = total;
+    total_ = std::max(total, 0);
     done_ = 0;
+    begun_.assign(static_cast<std::size_t>(total_), false);
     start_ = std::chrono::steady_clock::now();
 }
 
 void TProgressReporter::Begin(int k, const std::string& path) {
     if (quiet_) return;
     std::lock_guard lock(mutex_);
+    if (k >= 1 && static_cast<std::size_t>(k) <= begun_.size()) {
+        if (begun_[static_cast<std::size_t>(k - 1)]) return;
+        begun_[static_cast<std::size_t>(k - 1)] = true;
+    }
     current_ = path;
     if (terminal_) {
         DrawBar(path);
@@ -35,7 +41,9 @@ void TProgressReporter::Begin(int k, const std::string& path) {
 
 void TProgressReporter::SetDone(int count) {
     std::lock_guard lock(mutex_);
-    done_ = count;
+    const int done = std::clamp(count, done_, total_);
+    if (done == done_) return;
+    done_ = done;
     if (!quiet_ && terminal_) DrawBar(current_);
 }
 
@@ -53,7 +61,7 @@ void TProgressReporter::DrawBar(const std::string& path) {
     constexpr int kWidth = 24;
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_);
     std::string remaining = "?";
-    if (done_ > 0 && done_ <= total_)
+    if (done_ > 0)
         remaining = FormatDuration(elapsed * (total_ - done_) / done_);
     const int filled = total_ > 0 ? kWidth * done_ / total_ : 0;
     const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +

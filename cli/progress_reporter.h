@@ -1,11 +1,16 @@
 // Progress of a run on stderr: a bar redrawn in place when stderr is a terminal, one plain
 // line per photograph otherwise, nothing when quiet. Safe to call from several threads.
+// The engine reports more than the conversions (the page reads the list again for its
+// date captions and moves the position once per table cell), so a photograph is announced
+// once however often it begins, and the count of done photographs only grows, up to the
+// total.
 #pragma once
 
 #include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace galerie::cli {
 
@@ -14,9 +19,9 @@ public:
     TProgressReporter(std::FILE* out, bool quiet, bool terminal) : out_(out), quiet_(quiet), terminal_(terminal) {}
 
     void Start(int total);
-    // Photograph k (from 1) is being converted.
+    // Photograph k (from 1) is being converted; later calls for the same k are ignored.
     void Begin(int k, const std::string& path);
-    // This many photographs are complete.
+    // At least this many photographs are complete.
     void SetDone(int count);
     // Ends the bar's line.
     void Finish();
@@ -28,6 +33,7 @@ private:
     bool quiet_, terminal_;
     std::mutex mutex_;
     int total_ = 0, done_ = 0;
+    std::vector<bool> begun_;  // begun_[k - 1]: photograph k has been announced
     std::string current_;
     std::chrono::steady_clock::time_point start_;
     bool drawn_ = false;
