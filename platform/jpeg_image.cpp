@@ -3,8 +3,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -116,15 +114,12 @@ bool ReadHeaderC(Decompressor& d, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-bool DecodeC(Decompressor& d, std::uint8_t* pixels, std::ptrdiff_t stride, std::int64_t maxPixels,
-             bool* tooLarge) {
+bool DecodeC(Decompressor& d, std::uint8_t* pixels, std::ptrdiff_t stride) {
     if (setjmp(d.err.jump)) return false;
     d.cinfo.dct_method = JDCT_FLOAT;
     d.cinfo.out_color_space = JCS_EXT_BGR;
     d.cinfo.scale_num = 1;
     d.cinfo.scale_denom = 1;
-    *tooLarge = static_cast<std::int64_t>(d.cinfo.image_width) * d.cinfo.image_height > maxPixels;
-    if (*tooLarge) return true;
     jpeg_start_decompress(&d.cinfo);
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         JSAMPROW row = pixels + static_cast<std::ptrdiff_t>(d.cinfo.output_scanline) * stride;
@@ -174,7 +169,7 @@ void TJPEGImage::LoadFromBytes(std::vector<std::uint8_t> bytes) {
 
 void TJPEGImage::ReadHeader() {
     Decompressor d;
-    InstallErrorManager(d.err, maxScans_);
+    InstallErrorManager(d.err, kDefaultMaxScans);
     d.cinfo.err = &d.err.pub;
     if (!ReadHeaderC(d, data_.data(), data_.size())) ThrowCodecError(d.err);
     width_ = static_cast<std::int32_t>(d.cinfo.image_width);
@@ -189,7 +184,7 @@ void TJPEGImage::DecodeTo(TRgbBitmap& bitmap) const {
         return;
     }
     Decompressor d;
-    InstallErrorManager(d.err, maxScans_);
+    InstallErrorManager(d.err, kDefaultMaxScans);
     d.cinfo.err = &d.err.pub;
     d.progress.progress_monitor = OnProgress;
     if (!ReadHeaderC(d, data_.data(), data_.size())) ThrowCodecError(d.err);
@@ -198,12 +193,10 @@ void TJPEGImage::DecodeTo(TRgbBitmap& bitmap) const {
     const std::int64_t w = d.cinfo.image_width, h = d.cinfo.image_height;
     if (w * h > maxPixels_) ThrowTooLarge(w, h);
     TRgbBitmap out(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), TPixelInit::Unspecified);
-    bool tooLarge = false;
-    if (!DecodeC(d, out.Data(), out.Stride(), maxPixels_, &tooLarge)) {
+    if (!DecodeC(d, out.Data(), out.Stride())) {
         if (d.err.tooManyScans) ThrowTooManyScans();
         ThrowCodecError(d.err);
     }
-    if (tooLarge) ThrowTooLarge(w, h);
     bitmap = std::move(out);
 }
 
@@ -226,7 +219,7 @@ std::vector<std::uint8_t> TJPEGImage::Encode() const {
         throw EJPEGError("JPEG error #" + std::to_string(JERR_EMPTY_IMAGE));
     }
     Compressor c;
-    InstallErrorManager(c.err, maxScans_);
+    InstallErrorManager(c.err, kDefaultMaxScans);
     c.cinfo.err = &c.err.pub;
     if (!EncodeC(c, bitmap_.Data(), bitmap_.Stride(), bitmap_.Width(), bitmap_.Height(), progressive_))
         ThrowCodecError(c.err);

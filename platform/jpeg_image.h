@@ -48,9 +48,8 @@ public:
     // Encodes in memory, then writes the file in one piece.
     void SaveToFile(const std::string& path) const;
 
-    // Limits, lowered by tests and fuzzers.
+    // The pixel limit, lowered by tests and fuzzers.
     void SetMaxPixels(std::int64_t maxPixels) { maxPixels_ = maxPixels; }
-    void SetMaxScans(long maxScans) { maxScans_ = maxScans; }
 
 private:
     void ReadHeader();
@@ -62,7 +61,6 @@ private:
     TRgbBitmap bitmap_;
     bool hasBitmap_ = false;
     std::int64_t maxPixels_ = kDefaultMaxPixels;
-    long maxScans_ = kDefaultMaxScans;
 };
 
 }  // namespace galerie

@@ -25,8 +25,6 @@ public:
     // Flushes to disk and renames the file onto the target.
     void Commit();
 
-    const std::string& Target() const { return target_; }
-
 private:
     [[noreturn]] void Fail(int errorNumber) const;
 
