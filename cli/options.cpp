@@ -1,7 +1,6 @@
 #include "cli/options.h"
 
 #include <cctype>
-#include <fstream>
 #include <functional>
 #include <map>
 
@@ -23,7 +22,7 @@ std::string WithTrailingSlash(const std::string& folder) {
 
 std::vector<std::string> ReadLinesOfFile(const std::string& path) {
     const auto bytes = ReadWholeFile(path);
-    return SplitLines(std::string(bytes.begin(), bytes.end()));
+    return SplitPageText(std::string(bytes.begin(), bytes.end()));
 }
 
 int ParseSmallInt(const std::string& option, const std::string& text, int low, int high) {
@@ -35,22 +34,6 @@ int ParseSmallInt(const std::string& option, const std::string& text, int low, i
 }
 
 }  // namespace
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string current;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            if (!current.empty() && current.back() == '\r') current.pop_back();
-            lines.push_back(current);
-            current.clear();
-        } else {
-            current += text[i];
-        }
-    }
-    if (!current.empty()) lines.push_back(current);
-    return lines;
-}
 
 TColor ParseColor(const std::string& text) {
     std::string hex = text;

@@ -44,9 +44,6 @@ TCliOptions ParseOptions(const std::vector<std::string>& args);
 // Czech help text.
 std::string HelpText();
 
-// Splits a text into lines at LF or CR LF; a final line break adds no empty line.
-std::vector<std::string> SplitLines(const std::string& text);
-
 // "#RRGGBB" (or "RRGGBB") as 0x00BBGGRR.
 TColor ParseColor(const std::string& text);
 

@@ -1,4 +1,4 @@
-// libFuzzer target: galerie-cli's option parser and SplitLines on file contents (cli_options_input.cpp).
+// libFuzzer target: galerie-cli's option parser and SplitPageText on file contents (cli_options_input.cpp).
 #include <cstdio>
 #include <cstdlib>
 

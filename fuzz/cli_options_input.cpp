@@ -10,6 +10,7 @@
 
 #include "cli/options.h"
 #include "fuzz/fuzz_inputs.h"
+#include "gallery/default_page_text.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -47,19 +48,22 @@ void RemoveFileFolder() {
     ::rmdir(FileFolder().c_str());
 }
 
-// The text again from its lines: CR LF counts as LF, a final line break adds no line.
-std::string SplitLinesFault(const std::string& text) {
-    const std::vector<std::string> lines = cli::SplitLines(text);
+// The text again from its lines: CR LF and a lone CR count as LF, a final line break adds
+// no line.
+std::string PageTextFault(const std::string& text) {
+    const std::vector<std::string> lines = SplitPageText(text);
     std::string joined;
     for (const std::string& line : lines) {
-        if (line.find('\n') != std::string::npos) return "SplitLines left a line break in a line";
+        if (line.find_first_of("\r\n") != std::string::npos) return "SplitPageText left a line break in a line";
         joined += line + "\n";
     }
-    if (!text.empty() && text.back() != '\n' && !joined.empty()) joined.pop_back();
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r' && !joined.empty()) joined.pop_back();
     std::string normalised;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) normalised += text[i];
-    if (joined != normalised) return "SplitLines lost or added text";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        normalised += text[i] == '\r' ? '\n' : text[i];
+    }
+    if (joined != normalised) return "SplitPageText lost or added text";
     return {};
 }
 
@@ -76,7 +80,7 @@ std::string CheckCliOptionsInput(const std::uint8_t* data, std::size_t size) {
     for (int i = 0; i < 3; ++i) {
         const std::vector<std::uint8_t> bytes(pieces[i].begin(), pieces[i].end());
         WriteWholeFile(FileFolder() + names[i], bytes);
-        if (std::string fault = SplitLinesFault(pieces[i]); !fault.empty()) return fault;
+        if (std::string fault = PageTextFault(pieces[i]); !fault.empty()) return fault;
     }
 
     std::vector<std::string> args;

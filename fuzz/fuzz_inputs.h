@@ -20,7 +20,7 @@ std::string CheckResizeInput(const std::uint8_t* data, std::size_t size);
 // TryStrToInt and StrToInt against a simple parse of their own.
 std::string CheckStrToIntInput(const std::uint8_t* data, std::size_t size);
 
-// galerie-cli's option parser and SplitLines, with header, footer and list file contents.
+// galerie-cli's option parser and SplitPageText, with header, footer and list file contents.
 std::string CheckCliOptionsInput(const std::uint8_t* data, std::size_t size);
 
 }  // namespace galerie::fuzz

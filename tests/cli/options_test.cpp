@@ -28,6 +28,14 @@ TEST(ParseOptions, DefaultsAreTheWindowsDefaults) {
     EXPECT_EQ(o.watermarkColor, 0u);
 }
 
+// Header and footer files split into lines as the window's text boxes do: CR LF, LF or CR.
+TEST(ParseOptions, PageTextFilesSplitAtEveryKindOfLineBreak) {
+    test::TempDir dir;
+    WriteWholeFile(dir.File("f.txt"), {'a', '\r', 'b', '\r', '\n', 'c', '\n'});
+    EXPECT_EQ(ParseOptions({"--footer", dir.File("f.txt"), "a.jpg"}).footerLines,
+              (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST(ParseOptions, EveryOptionReachesItsSetting) {
     test::TempDir dir;
     WriteWholeFile(dir.File("h.txt"), {'<', 'a', '>', '\r', '\n', 'b', '\n'});
@@ -75,13 +83,6 @@ TEST(ParseOptions, BadUsageIsAUsageError) {
     for (const auto& args : bad) EXPECT_THROW(ParseOptions(args), UsageError);
     EXPECT_THROW(ParseOptions({"--header", "/no/such/file", "a.jpg"}), EFOpenError);
     EXPECT_TRUE(ParseOptions({"--help"}).help);
-}
-
-TEST(SplitLines, FinalLineBreakAddsNoEmptyLine) {
-    EXPECT_EQ(SplitLines("a\r\nb\n"), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(SplitLines("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_EQ(SplitLines(" x "), (std::vector<std::string>{" x "}));
-    EXPECT_TRUE(SplitLines("").empty());
 }
 
 }  // namespace

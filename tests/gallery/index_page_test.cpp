@@ -263,6 +263,7 @@ TEST(PageText, SplitAtLineBreaksWithoutATrailingEmptyLine) {
         {"a\r\nb\r\n", {"a", "b"}},
         {"a\r\nb", {"a", "b"}},
         {"a\nb\n", {"a", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
         {"a\rb", {"a", "b"}},
         {"a\r\n\r\n", {"a", ""}},
         {"\r\n", {""}},
