@@ -50,7 +50,7 @@ void RunHandler(const std::function<void()>& handler) noexcept {
         } catch (const EAbort&) {
             // A stopped run: nothing to say.
         } catch (const std::bad_alloc&) {
-            ShowErrorMessage("Out of memory");
+            ShowErrorMessage(kOutOfMemory);
         } catch (const std::exception& e) {
             ShowErrorMessage(e.what());
         }

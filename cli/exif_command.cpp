@@ -25,7 +25,7 @@ int RunExifCommand(const std::vector<std::string>& files, std::ostream& out, std
             status = 1;
             continue;
         } catch (const std::bad_alloc&) {
-            err << "galerie-cli: " << file << ": Out of memory\n";
+            err << "galerie-cli: " << file << ": " << kOutOfMemory << "\n";
             status = 1;
             continue;
         } catch (const std::exception& e) {

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         return kExitStopped;
     } catch (const std::bad_alloc&) {
         // An allocation that failed outside the program's own checks: the same message.
-        std::cerr << galerie::ErrorBoxText("Out of memory") << '\n';
+        std::cerr << galerie::ErrorBoxText(galerie::kOutOfMemory) << '\n';
         return kExitFailure;
     } catch (const std::exception& e) {
         std::cerr << galerie::ErrorBoxText(e.what()) << '\n';

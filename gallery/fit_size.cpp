@@ -12,7 +12,7 @@ namespace {
 constexpr long double kSideCeiling = 4.0e9L;
 
 std::int64_t RoundSide(long double side) {
-    if (std::isnan(side)) throw EMathError("Invalid floating point operation");
+    if (std::isnan(side)) throw EMathError(kInvalidOperation);
     if (side > kSideCeiling || side < -kSideCeiling) throw EMathError("Floating point overflow");
     return static_cast<std::int64_t>(std::nearbyintl(side));  // default mode: ties to even
 }
@@ -20,7 +20,7 @@ std::int64_t RoundSide(long double side) {
 }  // namespace
 
 TTargetSize FitTargetSize(std::int32_t width, std::int32_t height, double heightLimit, double widthLimit) {
-    if (width < 1 || height < 1) throw EMathError("Floating point division by zero");
+    if (width < 1 || height < 1) throw EMathError(kDivisionByZero);
     const double s = height > width ? static_cast<double>(static_cast<long double>(heightLimit) / height)
                                     : static_cast<double>(static_cast<long double>(widthLimit) / width);
     return {RoundSide(static_cast<long double>(width) * s), RoundSide(static_cast<long double>(height) * s)};

@@ -15,7 +15,6 @@ namespace galerie {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-constexpr const char* kInvalidOperation = "Invalid floating point operation";
 
 // Rows of the table: n / c in extended precision, raised to the next integer. A row
 // length of 0 is a floating-point fault: n / 0 a division by zero, 0 / 0 an invalid

@@ -1,5 +1,6 @@
 // Conversion of one photograph into one output JPEG file.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "gallery/fit_size.h"
@@ -7,22 +8,13 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/jpeg_image.h"
-#include "platform/replace_file.h"
 #include "resample/resample.h"
 
 namespace galerie {
 
-namespace {
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-}  // namespace
-
 void TGallery::RefuseToOverwriteSource(const std::string& target) {
     if (host_.IsSourcePhotograph(target))
-        throw EFCreateError(FormatMessage("Cannot create file \"%s\". %s", {target, kSourcePhotographReason}));
+        throw CannotCreateFile(target, kSourcePhotographReason);
 }
 
 float VisibilityFactor(int position) {
@@ -31,26 +23,23 @@ float VisibilityFactor(int position) {
 
 TGallery::TOrientedSource TGallery::DecodeAndOrient(const std::string& source, const TJPEGImage& jpeg,
                                                     bool keptBytes) {
+    std::optional<TQuarterTurn> decided;
     if (keptBytes) {
         // The same bytes decode to the same pixels; the stage still reads the EXIF record
         // and RotateByExif and passes its pump and stop points, without copying again.
-        const TQuarterTurn turn = OrientationTurn(source);
-        if (turn == decoded_.turn) {
-            TOrientedSource kept{std::move(decoded_.bitmap), turn};
+        decided = OrientationTurn(source);
+        if (*decided == decoded_.turn) {
+            TOrientedSource kept{std::move(decoded_.bitmap), *decided};
             decoded_.Clear();
-            if (turn != TQuarterTurn::None) PassTurnPumpPoints(kept.bitmap.Height(), kept.bitmap.Width());
+            if (kept.turn != TQuarterTurn::None) PassTurnPumpPoints(kept.bitmap.Height(), kept.bitmap.Width());
             return kept;
         }
-        decoded_.Clear();  // turned differently: start again from the file
-        TOrientedSource fresh{TRgbBitmap(), turn};
-        jpeg.DecodeTo(fresh.bitmap);
-        TurnBitmap(fresh.bitmap, turn);
-        return fresh;
     }
-    decoded_.Clear();  // another photograph: free its pixels before decoding this one
+    decoded_.Clear();  // free the kept pixels before decoding
     TOrientedSource fresh{TRgbBitmap(), TQuarterTurn::None};
     jpeg.DecodeTo(fresh.bitmap);
-    fresh.turn = OrientationTurn(source);
+    // A fresh photograph's EXIF record is read after the decoding.
+    fresh.turn = decided ? *decided : OrientationTurn(source);
     TurnBitmap(fresh.bitmap, fresh.turn);
     return fresh;
 }
@@ -77,7 +66,7 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
     // The resampler writes every pixel of the target.
     TRgbBitmap scaled(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), TPixelInit::Unspecified);
     ResampleBitmap(working, scaled, Lanczos3Kernel, 3.0f);
-    if (EndsWith(target, "_nahled.jpg")) {
+    if (target.ends_with("_nahled.jpg")) {
         // The display conversion of the same photograph comes next and can start here.
         decoded_.compressed = jpeg.TakeCompressedData();  // dropped by Assign below anyway
         decoded_.bitmap = std::move(working);
@@ -90,7 +79,7 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
     CheckStop();
 
     const bool wantsWatermark = !settings_.WatermarkText().empty() || !settings_.WatermarkPicture().empty();
-    if (wantsWatermark && !EndsWith(target, "nahled.jpg")) {
+    if (wantsWatermark && !target.ends_with("nahled.jpg")) {
         const int p = settings_.WatermarkVisibility();
         const std::string text = settings_.WatermarkText();
         AddWatermark(scaled, text, VisibilityFactor(p));
@@ -98,11 +87,7 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
 
     jpeg.Assign(std::move(scaled));
     RefuseToOverwriteSource(target);
-    const std::vector<std::uint8_t> bytes = jpeg.Encode();
-    // Written beside the target and renamed onto it: a failed write leaves the old file.
-    TReplaceFile file(target);
-    file.Write(bytes.data(), bytes.size());
-    file.Commit();
+    jpeg.SaveToFile(target);
 }
 
 }  // namespace galerie

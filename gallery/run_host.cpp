@@ -1,14 +1,16 @@
 #include "gallery/run_host.h"
 
+#include <vector>
+
 #include "platform/files.h"
 
 namespace galerie {
 
 bool TRunHost::IsSourcePhotograph(const std::string& path) {
+    std::vector<std::string> sources;
     const int n = SourceCount();
-    for (int i = 0; i < n; ++i)
-        if (SameFile(path, SourceAt(i))) return true;
-    return false;
+    for (int i = 0; i < n; ++i) sources.push_back(SourceAt(i));
+    return SameFileAsAny(path, sources);
 }
 
 }  // namespace galerie

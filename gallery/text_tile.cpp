@@ -25,7 +25,7 @@ int WatermarkPixelSize(const std::string& sizeText, std::int32_t points, int pix
     const std::int64_t magnitude = (std::llabs(scaled) * 2 + 72) / 144;  // |scaled| / 72, half away from zero
     const std::int64_t pixels = scaled < 0 ? -magnitude : magnitude;
     if (pixels < 1 || pixels > kMaxWatermarkPixelSize)
-        throw EConvertError(FormatMessage("'%s' is not a valid integer value", {sizeText}));
+        throw NotAnInteger(sizeText);
     return static_cast<int>(pixels);
 }
 
@@ -59,7 +59,7 @@ TRgbBitmap RenderTextTile(const QFont& font, TColor color, const QString& text, 
     if (width <= 0 || layout.height <= 0) return {};
     if (width > TRgbBitmap::kMaxPixels / layout.height) throw EOutOfResources("Bitmap too large");
     QImage image(static_cast<int>(width), static_cast<int>(layout.height), QImage::Format_RGB32);
-    if (image.isNull()) throw EOutOfResources("Out of memory");
+    if (image.isNull()) throw EOutOfResources(kOutOfMemory);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
@@ -70,7 +70,7 @@ TRgbBitmap RenderTextTile(const QFont& font, TColor color, const QString& text, 
         painter.translate(-static_cast<double>(firstColumn), 0.0);
         painter.drawText(QPointF(kMarginX, kMarginTop + layout.ascent), text);
     }
-    TRgbBitmap tile(image.width(), image.height());
+    TRgbBitmap tile(image.width(), image.height(), TPixelInit::Unspecified);  // every pixel set below
     for (int y = 0; y < image.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         std::uint8_t* out = tile.ScanLine(y);

@@ -23,6 +23,14 @@ EListError ListIndexOutOfBounds(long long index) {
     return EListError(FormatMessage("List index out of bounds (%d)", {std::to_string(index)}));
 }
 
+EFCreateError CannotCreateFile(const std::string& path, const std::string& reason) {
+    return EFCreateError(FormatMessage("Cannot create file \"%s\". %s", {path, reason}));
+}
+
+EConvertError NotAnInteger(const std::string& text) {
+    return EConvertError(FormatMessage("'%s' is not a valid integer value", {text}));
+}
+
 std::string ErrorBoxText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
         return message + ".";

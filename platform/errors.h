@@ -33,6 +33,8 @@ class EImageTooLarge : public Exception { using Exception::Exception; };  // pix
 // The message texts used in more than one place.
 inline constexpr const char* kScanLineOutOfRange = "Scan line index out of range";
 inline constexpr const char* kDivisionByZero = "Floating point division by zero";
+inline constexpr const char* kInvalidOperation = "Invalid floating point operation";
+inline constexpr const char* kOutOfMemory = "Out of memory";
 inline constexpr const char* kReadBeyondEnd = "Read beyond end of file";
 inline constexpr const char* kUnableToCreateDirectory = "Unable to create directory";
 
@@ -41,6 +43,12 @@ std::string FormatMessage(const std::string& pattern, std::initializer_list<std:
 
 // The error of a list line or entry that is not there: "List index out of bounds (%d)".
 EListError ListIndexOutOfBounds(long long index);
+
+// The error of a file that cannot be created or written: "Cannot create file "%s". %s".
+EFCreateError CannotCreateFile(const std::string& path, const std::string& reason);
+
+// A text that is not an integer: "'%s' is not a valid integer value".
+EConvertError NotAnInteger(const std::string& text);
 
 // The text of the standard error box: a full stop is appended when the message's
 // last character sorts after "." in character-code order.

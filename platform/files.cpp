@@ -23,7 +23,7 @@ namespace {
 }
 
 [[noreturn]] void ThrowCreate(const std::string& path, int err) {
-    throw EFCreateError(FormatMessage("Cannot create file \"%s\". %s", {path, SystemReason(err)}));
+    throw CannotCreateFile(path, SystemReason(err));
 }
 
 struct FileCloser {
@@ -37,20 +37,39 @@ std::string SystemReason(int errorNumber) {
     return std::strerror(errorNumber);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    const bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
-    if (hasA && hasB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    if (hasA != hasB) return false;
-    std::error_code ec;
-    const auto pa = std::filesystem::absolute(a, ec).lexically_normal();
-    const auto pb = std::filesystem::absolute(b, ec).lexically_normal();
-    return pa == pb;
+namespace {
+
+// What SameFile compares of a path: device and inode when the file exists, otherwise the
+// absolute path with "." and ".." resolved.
+struct TFileKey {
+    bool exists = false;
+    struct stat st {};
+    std::filesystem::path normal;
+};
+
+TFileKey KeyOf(const std::string& path) {
+    TFileKey key;
+    key.exists = ::stat(path.c_str(), &key.st) == 0;
+    if (!key.exists) {
+        std::error_code ec;
+        key.normal = std::filesystem::absolute(path, ec).lexically_normal();
+    }
+    return key;
 }
 
+bool SameKey(const TFileKey& a, const TFileKey& b) {
+    if (a.exists && b.exists) return a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino;
+    return !a.exists && !b.exists && a.normal == b.normal;
+}
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) { return SameKey(KeyOf(a), KeyOf(b)); }
+
 bool SameFileAsAny(const std::string& path, const std::vector<std::string>& others) {
+    const TFileKey key = KeyOf(path);  // once, not once per other path
     for (const auto& other : others)
-        if (SameFile(path, other)) return true;
+        if (SameKey(key, KeyOf(other))) return true;
     return false;
 }
 

@@ -15,6 +15,7 @@ extern "C" {
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/large_memory.h"
+#include "platform/replace_file.h"
 
 namespace galerie {
 
@@ -57,7 +58,7 @@ void InstallErrorManager(ErrorManager& mgr, long maxScans) {
 }
 
 [[noreturn]] void ThrowCodecError(const ErrorManager& mgr) {
-    if (mgr.pub.msg_code == JERR_OUT_OF_MEMORY) throw EOutOfResources("Out of memory");
+    if (mgr.pub.msg_code == JERR_OUT_OF_MEMORY) throw EOutOfResources(kOutOfMemory);
     throw EJPEGError("JPEG error #" + std::to_string(mgr.pub.msg_code));
 }
 
@@ -226,12 +227,16 @@ std::vector<std::uint8_t> TJPEGImage::Encode() const {
     try {
         return std::vector<std::uint8_t>(c.out, c.out + c.outSize);
     } catch (const std::bad_alloc&) {
-        throw EOutOfResources("Out of memory");
+        throw EOutOfResources(kOutOfMemory);
     }
 }
 
 void TJPEGImage::SaveToFile(const std::string& path) const {
-    WriteWholeFile(path, Encode());
+    const std::vector<std::uint8_t> bytes = Encode();
+    // Written beside the target and renamed onto it: a failed write leaves the old file.
+    TReplaceFile file(path);
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
 }
 
 }  // namespace galerie

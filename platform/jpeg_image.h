@@ -45,7 +45,8 @@ public:
     // Encodes the bitmap taken last: quality 90 with baseline tables, floating-point DCT,
     // progressive exactly when the loaded source was.
     std::vector<std::uint8_t> Encode() const;
-    // Encodes in memory, then writes the file in one piece.
+    // Encodes in memory, then writes the file beside the target and renames it into place,
+    // so that a failed write leaves the earlier file; errors name the target.
     void SaveToFile(const std::string& path) const;
 
     // The pixel limit, lowered by tests and fuzzers.

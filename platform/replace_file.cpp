@@ -83,7 +83,7 @@ void TReplaceFile::Commit() {
 }
 
 void TReplaceFile::Fail(int errorNumber) const {
-    throw EFCreateError(FormatMessage("Cannot create file \"%s\". %s", {target_, SystemReason(errorNumber)}));
+    throw CannotCreateFile(target_, SystemReason(errorNumber));
 }
 
 }  // namespace galerie

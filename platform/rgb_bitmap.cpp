@@ -15,7 +15,7 @@ namespace galerie {
 TRgbBitmap::Pixels TRgbBitmap::Allocate(std::size_t bytes) {
     if (bytes == 0) return nullptr;
     void* p = AllocateLarge(bytes);
-    if (!p) throw EOutOfResources("Out of memory");
+    if (!p) throw EOutOfResources(kOutOfMemory);
     return Pixels(static_cast<std::uint8_t*>(p));
 }
 

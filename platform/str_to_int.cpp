@@ -52,7 +52,7 @@ std::optional<std::int32_t> TryStrToInt(const std::string& text) {
 
 std::int32_t StrToInt(const std::string& text) {
     if (auto v = TryStrToInt(text)) return *v;
-    throw EConvertError(FormatMessage("'%s' is not a valid integer value", {text}));
+    throw NotAnInteger(text);
 }
 
 }  // namespace galerie

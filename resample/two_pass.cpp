@@ -56,7 +56,7 @@ void RunTwoPasses(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kern
         RunSteps(Source, Dest, Kernel, Support, passes, std::max(threads, 1));
     } catch (const std::bad_alloc&) {
         // Lists and tiles that cannot be had fail like a bitmap that cannot: same error.
-        throw EOutOfResources("Out of memory");
+        throw EOutOfResources(kOutOfMemory);
     }
 }
 
