@@ -19,7 +19,9 @@ namespace {
 
 // State shared by the worker threads.
 struct TSharedRun {
-    std::vector<std::string> sources;  // the list as it was at the start
+    explicit TSharedRun(const std::vector<std::string>& list) : sources(list) {}
+
+    const std::vector<std::string>& sources;  // the command line's list, which never changes
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     std::atomic<bool> stop{false};     // Ctrl-C seen, or another photograph failed
@@ -34,7 +36,7 @@ struct TSharedRun {
 // when the run must stop, and no window to pump.
 class TWorkerHost : public TRunHost {
 public:
-    TWorkerHost(TSharedRun& run, TProgressReporter& progress) : run_(run), progress_(progress) {}
+    explicit TWorkerHost(TSharedRun& run) : run_(run) {}
 
     int SourceCount() override { return static_cast<int>(run_.sources.size()); }
     std::string SourceAt(int index) override {
@@ -54,7 +56,6 @@ public:
 
 private:
     TSharedRun& run_;
-    TProgressReporter& progress_;
 };
 
 // The resampling threads of each worker when `working` workers share `jobs` cores.
@@ -78,7 +79,7 @@ private:
 
 void Work(TGallerySettings& settings, TSharedRun& run, TProgressReporter& progress) {
     const TWorkerShare share(run);
-    TWorkerHost host(run, progress);
+    TWorkerHost host(run);
     TGallery gallery(settings, host);
     const int n = static_cast<int>(run.sources.size());
     for (;;) {
@@ -114,14 +115,8 @@ int EffectiveJobs(int requested) {
 
 void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs) {
     TGallery gallery(settings, host);
-    gallery.Pump();
-    gallery.PrepareFolders();
-    host.SetCaption(kCaptionRunning);
-
-    TSharedRun run;
-    run.sources = host.Sources();
-    const int n = static_cast<int>(run.sources.size());
-    host.SetProgressMax(n - 1);
+    const int n = gallery.BeginRun();
+    TSharedRun run(host.Sources());
 
     TProgressReporter& progress = host.Progress();
     {
@@ -143,9 +138,7 @@ void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs) {
     if (run.error) std::rethrow_exception(run.error);
     if (run.stop.load() || StopRequested()) throw EAbort();
 
-    gallery.WriteIndexPage();
-    host.SetCaption(kCaptionIdle);
-    host.ShowMessage(kRunCompleteMessage);
+    gallery.FinishRun();
 }
 
 }  // namespace galerie::cli

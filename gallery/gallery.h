@@ -76,9 +76,12 @@ public:
     void WriteIndexPage();
 
     // The steps of a run, public so that a front end can spread the photographs over
-    // several threads: the folder preparation, and the two conversions of list entry i.
-    void PrepareFolders();
+    // several threads: the start (a pump, the folders, caption and progress range; returns
+    // the number of photographs), the two conversions of list entry i, and the end (the
+    // page, the idle caption and the completion message).
+    int BeginRun();
     void ConvertPhotograph(int index);
+    void FinishRun();
 
     // Lets the front end handle pending messages.
     void Pump() { host_.Pump(); }
@@ -109,6 +112,7 @@ public:
 
 private:
     void Run();
+    void PrepareFolders();
     // Decodes the loaded source and makes the orientation stage, or takes both from the
     // preview conversion just before when `keptBytes` says the source is those very bytes.
     struct TOrientedSource {

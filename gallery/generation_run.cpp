@@ -72,14 +72,25 @@ void TGallery::ConvertPhotograph(int index) {
     Resize(imageSource, imagePath, imageHeight, imageWidth);
 }
 
-void TGallery::Run() {
+int TGallery::BeginRun() {
     Pump();
     PrepareFolders();
 
     host_.SetCaption(kCaptionRunning);
     const int n = host_.SourceCount();
     host_.SetProgressMax(n - 1);
+    return n;
+}
 
+void TGallery::FinishRun() {
+    WriteIndexPage();  // no stop test from here on
+
+    host_.SetCaption(kCaptionIdle);
+    host_.ShowMessage(kRunCompleteMessage);
+}
+
+void TGallery::Run() {
+    const int n = BeginRun();
     for (int i = 0; i < n; ++i) {
         Pump();
         if (host_.Caption() == kCaptionIdle) {
@@ -90,11 +101,7 @@ void TGallery::Run() {
         host_.SetProgressPosition(i);
         Pump();
     }
-
-    WriteIndexPage();  // no stop test from here on
-
-    host_.SetCaption(kCaptionIdle);
-    host_.ShowMessage(kRunCompleteMessage);
+    FinishRun();
 }
 
 }  // namespace galerie
