@@ -34,8 +34,7 @@ public:
     // Shows the dialog; the chosen files' full paths in the dialog's order, empty when cancelled.
     QStringList Execute();
 
-    // The preview pane's texts, for the current file (empty when it shows nothing).
-    QString PreviewSizeText() const { return sizeLabel_.text(); }
+    // Fills the preview pane for the current file.
     void ShowPreviewOf(const QString& path);
 
 private:

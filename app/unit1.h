@@ -111,7 +111,6 @@ public:
     // The list's state decides the commands and the count labels.
     void UpdateListState();
 
-    TGallery& Gallery() { return gallery_; }
     TFormSettings& Settings() { return settings_; }
     TFormRunHost& Host() { return host_; }
 

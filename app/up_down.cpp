@@ -28,7 +28,7 @@ void TUpDown::SetPosition(int position) { position_ = std::clamp(position, min_,
 
 void TUpDown::Step(bool up) {
     const int before = position_;
-    SetPosition(up ? position_ + increment_ : position_ - increment_);
+    SetPosition(up ? position_ + 1 : position_ - 1);  // an increment of 1
     if (position_ != before && OnClick) OnClick();
 }
 

@@ -15,7 +15,6 @@ public:
 
     int Min() const { return min_; }
     int Max() const { return max_; }
-    int Increment() const { return increment_; }
     int Position() const { return position_; }
     void SetRange(int minimum, int maximum);
     // Sets the position, kept within the range; fires nothing.
@@ -36,7 +35,6 @@ private:
     QToolButton down_;
     int min_ = 0;
     int max_ = 100;
-    int increment_ = 1;
     int position_ = 0;
 };
 
