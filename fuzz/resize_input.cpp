@@ -19,6 +19,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/jpeg_image.h"
+#include "platform/replace_file.h"
 
 namespace galerie::fuzz {
 
@@ -205,7 +206,7 @@ std::string CheckResizeInput(const std::uint8_t* data, std::size_t size) {
     const std::string out = WorkFolder() + "out/";
     for (const std::string& folder : {out, out + "obr/"})
         for (const std::string& name : FileNames(folder))
-            if (name.find(".~") != std::string::npos) return "temporary file left behind: " + folder + name;
+            if (name.find(kTemporaryFileMarker) != std::string::npos) return "temporary file left behind: " + folder + name;
     if (!completed) {
         if (FileExists(out + "index.htm")) return "a failed run wrote the page";
         return {};

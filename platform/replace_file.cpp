@@ -22,7 +22,7 @@ std::string RandomSuffix() {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
     static constexpr char kDigits[] = "0123456789abcdef";
     std::uint64_t value = generator();
-    std::string suffix = ".~";
+    std::string suffix = kTemporaryFileMarker;
     for (int i = 0; i < 12; ++i, value >>= 4) suffix += kDigits[value & 15];
     return suffix;
 }

@@ -7,6 +7,9 @@
 
 namespace galerie {
 
+// The temporary file's name is the target's with this and a random suffix after it.
+inline constexpr const char* kTemporaryFileMarker = ".~";
+
 class TReplaceFile {
 public:
     // Creates a new temporary file in the target's folder. Fails, like creating or

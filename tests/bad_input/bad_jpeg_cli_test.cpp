@@ -32,14 +32,6 @@ void ExpectJpegSize(const std::string& path, int width, int height) {
     EXPECT_EQ(jpeg.Height(), height) << path;
 }
 
-std::vector<std::string> TemporaryFilesIn(const std::string& folder) {
-    std::vector<std::string> found;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
-        if (entry.path().filename().string().find(".~") != std::string::npos) found.push_back(entry.path().string());
-    return found;
-}
-
 class MalformedInRun : public ::testing::TestWithParam<test::TMalformedJpeg> {};
 
 TEST_P(MalformedInRun, ClearErrorOrResultAndNothingElseTouched) {
@@ -78,7 +70,7 @@ TEST_P(MalformedInRun, ClearErrorOrResultAndNothingElseTouched) {
     }
     EXPECT_EQ(ReadWholeFile(good), goodBytes);
     EXPECT_EQ(ReadWholeFile(bad), c.bytes);
-    EXPECT_EQ(TemporaryFilesIn(out), std::vector<std::string>());
+    EXPECT_EQ(test::TemporaryFilesIn(out), std::vector<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MalformedInRun, ::testing::ValuesIn(test::MalformedJpegs()),

@@ -48,14 +48,6 @@ private:
     int error_ = 0;
 };
 
-std::vector<std::string> TemporaryFilesIn(const std::string& folder) {
-    std::vector<std::string> found;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
-        if (entry.path().filename().string().find(".~") != std::string::npos) found.push_back(entry.path().string());
-    return found;
-}
-
 class FaultInjection : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -142,7 +134,7 @@ TEST_F(FaultInjection, DiskThatFillsUp) {
     EXPECT_GE(complete, 1);
     EXPECT_LT(complete, n);
     EXPECT_FALSE(FileExists(Out("index.htm")));
-    EXPECT_EQ(TemporaryFilesIn(Out("")), std::vector<std::string>());
+    EXPECT_EQ(test::TemporaryFilesIn(Out("")), std::vector<std::string>());
 }
 
 TEST_F(FaultInjection, OutputFolderThatIsReadOnly) {
@@ -173,7 +165,7 @@ TEST_F(FaultInjection, OutputFolderThatIsReadOnly) {
               "Cannot create file \"" + Out("obr/001_nahled.jpg") + "\". " + SystemReason(reason));
     EXPECT_EQ(CheckCompleteOutputs(2), 2);
     EXPECT_EQ(ReadWholeFile(Out("index.htm")), earlierPage);
-    EXPECT_EQ(TemporaryFilesIn(Out("")), std::vector<std::string>());
+    EXPECT_EQ(test::TemporaryFilesIn(Out("")), std::vector<std::string>());
     if (!disk) {
         ::chmod(Out("obr").c_str(), 0755);
         ::chmod(Out("").c_str(), 0755);
@@ -204,7 +196,7 @@ TEST_P(SourceThatVanishes, ClearErrorAndEarlierOutputsIntact) {
     EXPECT_FALSE(FileExists(Out("obr/002.jpg")));
     EXPECT_FALSE(FileExists(Out("obr/003_nahled.jpg")));
     EXPECT_FALSE(FileExists(Out("index.htm")));
-    EXPECT_EQ(TemporaryFilesIn(Out("")), std::vector<std::string>());
+    EXPECT_EQ(test::TemporaryFilesIn(Out("")), std::vector<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, SourceThatVanishes,

@@ -3,8 +3,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
+
+#include "platform/replace_file.h"
 
 namespace galerie::test {
 
@@ -30,5 +33,15 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The temporary files of TReplaceFile left in a folder or below it (none, after any run).
+inline std::vector<std::string> TemporaryFilesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
+        if (entry.path().filename().string().find(kTemporaryFileMarker) != std::string::npos)
+            found.push_back(entry.path().string());
+    return found;
+}
 
 }  // namespace galerie::test

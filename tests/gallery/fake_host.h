@@ -2,6 +2,7 @@
 // at any moment (also from inside a pump), and a log of every read in its order.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ public:
 
     // Every getter appends its field's name here when called.
     std::vector<std::string> reads;
+    long ReadsOf(const std::string& name) const { return std::count(reads.begin(), reads.end(), name); }
 
     std::string OutputFolder() override { return Read("OutputFolder", outputFolder); }
     std::string ImageFolder() override { return Read("ImageFolder", imageFolder); }
@@ -64,7 +66,7 @@ private:
     std::string Line(const char* name, const std::vector<std::string>& lines, int i) {
         reads.emplace_back(name);
         if (i < 0 || i >= static_cast<int>(lines.size()))
-            throw EListError("List index out of bounds (" + std::to_string(i) + ")");
+            throw ListIndexOutOfBounds(i);
         return lines[static_cast<std::size_t>(i)];
     }
 };
@@ -84,7 +86,7 @@ public:
 
     int SourceCount() override { return static_cast<int>(sources.size()); }
     std::string SourceAt(int i) override {
-        if (i < 0 || i >= SourceCount()) throw EListError("List index out of bounds (" + std::to_string(i) + ")");
+        if (i < 0 || i >= SourceCount()) throw ListIndexOutOfBounds(i);
         return sources[static_cast<std::size_t>(i)];
     }
     std::string Caption() override { return caption; }

@@ -33,7 +33,6 @@ protected:
         }
     }
     std::string Out(const std::string& name) { return settings.outputFolder + "obr/" + name; }
-    long ReadsOf(const std::string& name) { return std::count(settings.reads.begin(), settings.reads.end(), name); }
 
     test::TempDir dir;
     test::FakeSettings settings;
@@ -106,11 +105,11 @@ TEST_F(GenerationRun, WatermarkIsAskedForOnlyOnDisplayImages) {
     settings.imageMaxWidth = settings.imageMaxHeight = "120";  // room for the text tile
     settings.watermarkText = "abc";
     gallery.Button2Click();
-    EXPECT_EQ(ReadsOf("WatermarkVisibility"), 1);
+    EXPECT_EQ(settings.ReadsOf("WatermarkVisibility"), 1);
     settings.reads.clear();
     settings.watermarkText.clear();
     gallery.Button2Click();
-    EXPECT_EQ(ReadsOf("WatermarkVisibility"), 0);
+    EXPECT_EQ(settings.ReadsOf("WatermarkVisibility"), 0);
 }
 
 TEST_F(GenerationRun, InvalidLimitEndsTheRunBeforeThePreviewCaptionStaysZastavit) {
@@ -123,7 +122,7 @@ TEST_F(GenerationRun, InvalidLimitEndsTheRunBeforeThePreviewCaptionStaysZastavit
         EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
     }
     EXPECT_EQ(host.caption, "Zastavit");
-    EXPECT_EQ(ReadsOf("PreviewMaxHeight"), 1);
+    EXPECT_EQ(settings.ReadsOf("PreviewMaxHeight"), 1);
     EXPECT_FALSE(FileExists(Out("001_nahled.jpg")));
     // The next press only turns the caption back; the one after starts a run.
     gallery.Button2Click();
@@ -269,9 +268,7 @@ TEST_F(GenerationRun, NeverOverwritesASourcePhotograph) {
     }
     EXPECT_EQ(ReadWholeFile(Out("002.jpg")), original);
     EXPECT_TRUE(FileExists(Out("002_nahled.jpg")));  // the preview before it was fine
-    // No temporary file is left beside the outputs.
-    for (const auto& entry : fs::directory_iterator(Out("")))
-        EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
+    EXPECT_EQ(test::TemporaryFilesIn(Out("")), std::vector<std::string>());  // none beside the outputs
 }
 
 TEST_F(GenerationRun, PageNeverReplacesASourcePhotograph) {

@@ -56,7 +56,6 @@ protected:
     }
     std::string PagePath() const { return dir.File("index.htm"); }
     std::vector<std::string> PageLines() { return CrLfLines(ReadText(PagePath())); }
-    long ReadsOf(const std::string& name) { return std::count(settings.reads.begin(), settings.reads.end(), name); }
     // Files in the output folder other than the page itself (a temporary left behind).
     std::vector<std::string> Leftovers() const {
         std::vector<std::string> names;
@@ -203,7 +202,7 @@ TEST_F(IndexPage, RowLengthIsReadAgainAtEveryRow) {
     };
     gallery.WriteIndexPage();
     EXPECT_EQ(PageLines(), TableLines({{1, 2}, {3, 4, 5}, {0, 0, 0}}));
-    EXPECT_EQ(ReadsOf("PreviewsPerRow"), 1 + 3);
+    EXPECT_EQ(settings.ReadsOf("PreviewsPerRow"), 1 + 3);
 }
 
 // Pumps before each header line, each row, once per cell and around each footer line;
@@ -389,7 +388,7 @@ TEST_F(IndexPage, RowLengthErrorsComeAfterTheHeaderAndKeepThePreviousPage) {
         } catch (const Exception& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
-        EXPECT_EQ(ReadsOf("HeaderLine"), 22);  // the header was written first
+        EXPECT_EQ(settings.ReadsOf("HeaderLine"), 22);  // the header was written first
         EXPECT_EQ(host.pumps, 22);
         EXPECT_EQ(ReadText(PagePath()), "old");
         EXPECT_TRUE(Leftovers().empty());

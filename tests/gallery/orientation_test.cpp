@@ -55,7 +55,6 @@ protected:
             WriteWholeFile(path, test::EncodeBaseline(test::FlatBitmap(8, 8, 1, 2, 3)));
         return path;
     }
-    long ReadsOf(const std::string& name) { return std::count(settings.reads.begin(), settings.reads.end(), name); }
 
     test::TempDir dir;
     test::FakeSettings settings;
@@ -119,7 +118,7 @@ TEST_F(Orientation, RotationOffTurnsNothingAndReadsTheSwitchOnlyForCodesFiveToEi
         TRgbBitmap bitmap = test::PatternBitmap(5, 3);
         gallery.CorrectOrientation(Source(code), bitmap);
         EXPECT_EQ(bitmap, test::PatternBitmap(5, 3));
-        EXPECT_EQ(ReadsOf("RotateByExif"), code >= 5 && code <= 8 ? 1 : 0);
+        EXPECT_EQ(settings.ReadsOf("RotateByExif"), code >= 5 && code <= 8 ? 1 : 0);
     }
 }
 

@@ -240,7 +240,6 @@ protected:
         WriteWholeFile(path, test::EncodeBaseline(content));
         return path;
     }
-    long ReadsOf(const std::string& name) { return std::count(settings.reads.begin(), settings.reads.end(), name); }
 
     test::TempDir dir;
     test::FakeSettings settings;
@@ -307,7 +306,7 @@ TEST_F(Watermark, PictureModePlacesThePictureTenPixelsFromTheEdges) {
     TRgbBitmap image = before;
     gallery.AddWatermark(image, "", 1.0f);
     EXPECT_EQ(image, Pasted(before, decoded, 50 - 13 - 10, 40 - 7 - 10));
-    EXPECT_EQ(ReadsOf("WatermarkText"), 1);
+    EXPECT_EQ(settings.ReadsOf("WatermarkText"), 1);
 }
 
 TEST_F(Watermark, PictureIsReadAgainForEveryImage) {
