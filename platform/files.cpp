@@ -26,10 +26,19 @@ namespace {
     throw CannotCreateFile(path, SystemReason(err));
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using FilePtr = std::unique_ptr<std::FILE, TFileCloser>;
+
+// Opens a file for reading and gives its size; a file that cannot be opened, or a folder,
+// throws "Cannot open file".
+FilePtr OpenForReading(const std::string& path, std::int64_t& size) {
+    FilePtr f(std::fopen(path.c_str(), "rb"));
+    if (!f) ThrowOpen(path, errno);
+    struct stat st {};
+    if (::fstat(fileno(f.get()), &st) != 0) ThrowOpen(path, errno);
+    if (S_ISDIR(st.st_mode)) ThrowOpen(path, EISDIR);
+    size = st.st_size;
+    return f;
+}
 
 }  // namespace
 
@@ -91,16 +100,13 @@ bool ForceDirectories(const std::string& path) {
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) ThrowOpen(path, errno);
-    struct stat st {};
-    if (::fstat(fileno(f.get()), &st) != 0) ThrowOpen(path, errno);
-    if (S_ISDIR(st.st_mode)) ThrowOpen(path, EISDIR);
-    if (st.st_size > kMaxReadFileBytes) ThrowOpen(path, EFBIG);
+    std::int64_t size = 0;
+    const FilePtr f = OpenForReading(path, size);
+    if (size > kMaxReadFileBytes) ThrowOpen(path, EFBIG);
 
     std::vector<std::uint8_t> bytes;
     try {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
+        bytes.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         ThrowOpen(path, ENOMEM);
     }
@@ -135,22 +141,7 @@ void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
     if (std::fclose(f.release()) != 0) ThrowCreate(path, errno);
 }
 
-TBinaryFile::TBinaryFile(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "rb");
-    if (!file_) ThrowOpen(path, errno);
-    struct stat st {};
-    if (::fstat(fileno(file_), &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        std::fclose(file_);
-        file_ = nullptr;
-        ThrowOpen(path, err);
-    }
-    size_ = st.st_size;
-}
-
-TBinaryFile::~TBinaryFile() {
-    if (file_) std::fclose(file_);
-}
+TBinaryFile::TBinaryFile(const std::string& path) { file_ = OpenForReading(path, size_); }
 
 void TBinaryFile::Seek(std::int64_t position) {
     if (position < 0) throw EInOutError("Invalid seek position");
@@ -159,8 +150,8 @@ void TBinaryFile::Seek(std::int64_t position) {
 
 std::size_t TBinaryFile::Read(void* buffer, std::size_t count) {
     if (count == 0 || position_ >= size_) return 0;
-    if (::fseeko(file_, static_cast<off_t>(position_), SEEK_SET) != 0) return 0;
-    const std::size_t got = std::fread(buffer, 1, count, file_);
+    if (::fseeko(file_.get(), static_cast<off_t>(position_), SEEK_SET) != 0) return 0;
+    const std::size_t got = std::fread(buffer, 1, count, file_.get());
     position_ += static_cast<std::int64_t>(got);
     return got;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,14 +42,16 @@ bool SameFileAsAny(const std::string& path, const std::vector<std::string>& othe
 // The system's text for an errno value.
 std::string SystemReason(int errorNumber);
 
+// Closes a C stream; for std::unique_ptr.
+struct TFileCloser {
+    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+};
+
 // A file opened for binary reading with absolute seeks. Closed by the destructor.
 class TBinaryFile {
 public:
     // Throws "Cannot open file \"%s\". %s" when the file cannot be opened.
     explicit TBinaryFile(const std::string& path);
-    ~TBinaryFile();
-    TBinaryFile(const TBinaryFile&) = delete;
-    TBinaryFile& operator=(const TBinaryFile&) = delete;
 
     std::int64_t Size() const { return size_; }
     std::int64_t Position() const { return position_; }
@@ -61,7 +64,7 @@ public:
     std::size_t Read(void* buffer, std::size_t count);
 
 private:
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<std::FILE, TFileCloser> file_;
     std::int64_t size_ = 0;
     std::int64_t position_ = 0;
 };
