@@ -20,8 +20,8 @@ TRgbBitmap::Pixels TRgbBitmap::Allocate(std::size_t bytes) {
 }
 
 TRgbBitmap::TRgbBitmap(const TRgbBitmap& other)
-    : width_(other.width_), height_(other.height_), bytes_(other.bytes_), pixels_(Allocate(other.bytes_)) {
-    if (bytes_) std::memcpy(pixels_.get(), other.pixels_.get(), bytes_);
+    : width_(other.width_), height_(other.height_), pixels_(Allocate(other.ByteCount())) {
+    if (ByteCount()) std::memcpy(pixels_.get(), other.pixels_.get(), ByteCount());
 }
 
 TRgbBitmap& TRgbBitmap::operator=(const TRgbBitmap& other) {
@@ -33,26 +33,23 @@ TRgbBitmap& TRgbBitmap::operator=(const TRgbBitmap& other) {
 }
 
 TRgbBitmap::TRgbBitmap(TRgbBitmap&& other) noexcept
-    : width_(other.width_), height_(other.height_), bytes_(other.bytes_), pixels_(std::move(other.pixels_)) {
+    : width_(other.width_), height_(other.height_), pixels_(std::move(other.pixels_)) {
     other.width_ = other.height_ = 0;
-    other.bytes_ = 0;
 }
 
 TRgbBitmap& TRgbBitmap::operator=(TRgbBitmap&& other) noexcept {
     if (this != &other) {
         width_ = other.width_;
         height_ = other.height_;
-        bytes_ = other.bytes_;
         pixels_ = std::move(other.pixels_);
         other.width_ = other.height_ = 0;
-        other.bytes_ = 0;
     }
     return *this;
 }
 
 bool operator==(const TRgbBitmap& a, const TRgbBitmap& b) {
     return a.width_ == b.width_ && a.height_ == b.height_ &&
-           (a.bytes_ == 0 || std::memcmp(a.pixels_.get(), b.pixels_.get(), a.bytes_) == 0);
+           (a.ByteCount() == 0 || std::memcmp(a.pixels_.get(), b.pixels_.get(), a.ByteCount()) == 0);
 }
 
 void TRgbBitmap::SetSize(std::int32_t width, std::int32_t height, TPixelInit init) {
@@ -79,7 +76,6 @@ void TRgbBitmap::SetSize(std::int32_t width, std::int32_t height, TPixelInit ini
         std::memcpy(fresh.get() + static_cast<std::size_t>(y) * width * 3,
                     pixels_.get() + static_cast<std::size_t>(y) * width_ * 3, static_cast<std::size_t>(keepW) * 3);
     pixels_ = std::move(fresh);
-    bytes_ = bytes;
     width_ = width;
     height_ = height;
 }

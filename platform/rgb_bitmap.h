@@ -46,7 +46,7 @@ public:
     // The whole pixel store, rows one after another without padding.
     std::uint8_t* Data() { return pixels_.get(); }
     const std::uint8_t* Data() const { return pixels_.get(); }
-    std::size_t ByteCount() const { return bytes_; }
+    std::size_t ByteCount() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3; }
 
     friend bool operator==(const TRgbBitmap& a, const TRgbBitmap& b);
 
@@ -59,7 +59,6 @@ private:
 
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    std::size_t bytes_ = 0;
     Pixels pixels_;
 };
 
