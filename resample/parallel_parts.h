@@ -29,6 +29,11 @@ private:
     std::atomic<bool> stopped_{false};
 };
 
+// Parts of perPart lines (rows, columns, blocks) that cover `lines` lines.
+inline std::int32_t PartCount(std::int32_t lines, std::int32_t perPart) {
+    return lines / perPart + (lines % perPart != 0);
+}
+
 // Runs worker(queue) on up to `threads` threads at once, the calling thread among them,
 // with a queue of `parts` parts, and returns when every worker has returned. Each worker
 // takes parts until the queue is empty, so the parts are all done even when a thread

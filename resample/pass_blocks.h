@@ -18,17 +18,14 @@ namespace galerie {
 inline constexpr int kBlockRows = 16;
 
 // Blocks of kBlockRows rows that cover height rows; the horizontal pass's parts.
-inline std::int32_t BlockCount(std::int32_t height) {
-    return height / kBlockRows + (height % kBlockRows != 0);
-}
+inline std::int32_t BlockCount(std::int32_t height) { return PartCount(height, kBlockRows); }
 
 // Destination rows per part of the vertical pass: a part is then at least a few thousand
 // multiply-adds for a preview, and a display image still gives a hundred parts to share.
 inline constexpr std::int32_t kVerticalPartRows = 4;
 
 inline std::int32_t VerticalPartCount(const std::vector<TTapList>& lists) {
-    const auto height = static_cast<std::int32_t>(lists.size());
-    return height / kVerticalPartRows + (height % kVerticalPartRows != 0);
+    return PartCount(static_cast<std::int32_t>(lists.size()), kVerticalPartRows);
 }
 
 // The vertical taps with the work row each one reads, worked out once before the threads

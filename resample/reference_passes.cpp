@@ -45,14 +45,12 @@ namespace {
 // to keep threads that write neighbouring columns off each other's cache lines.
 constexpr std::int32_t kLinesPerPart = 32;
 
-std::int32_t PartCount(std::int32_t lines) { return lines / kLinesPerPart + (lines % kLinesPerPart != 0); }
-
 }  // namespace
 
 void HorizontalPassScalar(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
                           int threads) {
     const std::int32_t height = source.Height();
-    ForEachPart(PartCount(height), threads, [&](TPartQueue& parts) {
+    ForEachPart(PartCount(height, kLinesPerPart), threads, [&](TPartQueue& parts) {
         for (std::int32_t part; parts.Take(part);) {
             const std::int32_t first = part * kLinesPerPart;
             HorizontalRowsReference(source, lists, work, first, std::min(first + kLinesPerPart, height));
@@ -62,7 +60,7 @@ void HorizontalPassScalar(const TRgbBitmap& source, const std::vector<TTapList>&
 
 void VerticalPassScalar(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists,
                         int threads) {
-    ForEachPart(PartCount(width), threads, [&](TPartQueue& parts) {
+    ForEachPart(PartCount(width, kLinesPerPart), threads, [&](TPartQueue& parts) {
         for (std::int32_t part; parts.Take(part);) {
             const std::int32_t first = part * kLinesPerPart;
             VerticalColumnsReference(work, dest, lists, first, std::min(first + kLinesPerPart, width));
