@@ -49,10 +49,8 @@ void RunHandler(const std::function<void()>& handler) noexcept {
             handler();
         } catch (const EAbort&) {
             // A stopped run: nothing to say.
-        } catch (const std::bad_alloc&) {
-            ShowErrorMessage(kOutOfMemory);
         } catch (const std::exception& e) {
-            ShowErrorMessage(e.what());
+            ShowErrorMessage(ErrorMessageOf(e));
         }
     } catch (...) {
         // The box itself failed (no memory left to show it); the handler has ended all the same.

@@ -1,7 +1,6 @@
 #include "cli/exif_command.h"
 
 #include <exception>
-#include <new>
 
 #include "exif/exif.h"
 #include "exif/exif_print.h"
@@ -24,12 +23,8 @@ int RunExifCommand(const std::vector<std::string>& files, std::ostream& out, std
             err << "galerie-cli: " << e.what() << '\n';
             status = 1;
             continue;
-        } catch (const std::bad_alloc&) {
-            err << "galerie-cli: " << file << ": " << kOutOfMemory << "\n";
-            status = 1;
-            continue;
         } catch (const std::exception& e) {
-            err << "galerie-cli: " << file << ": " << e.what() << '\n';
+            err << "galerie-cli: " << file << ": " << ErrorMessageOf(e) << '\n';
             status = 1;
             continue;
         }

@@ -5,7 +5,6 @@
 
 #include <iostream>
 #include <memory>
-#include <new>
 
 #include "cli/cli_host.h"
 #include "cli/cli_settings.h"
@@ -79,12 +78,8 @@ int main(int argc, char** argv) {
     } catch (const galerie::EAbort&) {
         std::cerr << "Zastaveno.\n";
         return kExitStopped;
-    } catch (const std::bad_alloc&) {
-        // An allocation that failed outside the program's own checks: the same message.
-        std::cerr << galerie::ErrorBoxText(galerie::kOutOfMemory) << '\n';
-        return kExitFailure;
     } catch (const std::exception& e) {
-        std::cerr << galerie::ErrorBoxText(e.what()) << '\n';
+        std::cerr << galerie::ErrorBoxText(galerie::ErrorMessageOf(e)) << '\n';
         return kExitFailure;
     }
 }

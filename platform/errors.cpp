@@ -1,6 +1,7 @@
 #include "platform/errors.h"
 
 #include <cctype>
+#include <new>
 #include <string>
 
 namespace galerie {
@@ -29,6 +30,11 @@ EFCreateError CannotCreateFile(const std::string& path, const std::string& reaso
 
 EConvertError NotAnInteger(const std::string& text) {
     return EConvertError(FormatMessage("'%s' is not a valid integer value", {text}));
+}
+
+std::string ErrorMessageOf(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return kOutOfMemory;
+    return error.what();
 }
 
 std::string ErrorBoxText(const std::string& message) {

@@ -2,6 +2,7 @@
 // Whoever detects a failure throws with the final text; callers only propagate.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -49,6 +50,10 @@ EFCreateError CannotCreateFile(const std::string& path, const std::string& reaso
 
 // A text that is not an integer: "'%s' is not a valid integer value".
 EConvertError NotAnInteger(const std::string& text);
+
+// What an error says: its own message, or "Out of memory" for an allocation that failed
+// outside the program's own checks (whose own text names no cause a user can act on).
+std::string ErrorMessageOf(const std::exception& error);
 
 // The text of the standard error box: a full stop is appended when the message's
 // last character sorts after "." in character-code order.
