@@ -258,79 +258,69 @@ void TExif::ReadEntry(TIfdEntry& entry) {
     }
 }
 
-void TExif::ReadText(std::int32_t position, std::uint32_t count, std::string& text) {
+std::size_t TExif::ReadAt(std::int32_t position, void* buffer, std::size_t count) {
     TBinaryFile& file = *SourceFile;
     const std::int64_t resume = file.Position();
     file.Seek(position);
-    text.clear();
-    if (count != 0) {
-        // Up to a NUL or Count - 1 bytes, at least one byte; read in one piece, never
-        // more than the file holds past the position or the budget allows.
-        const std::uint32_t wanted = std::max<std::uint32_t>(1, std::min(count - 1, kMaxTextBytes));
-        const std::int64_t available = std::max<std::int64_t>(0, file.Size() - position);
-        const std::int64_t toRead = std::min({std::int64_t{wanted}, available, textBudget_});
-        std::string bytes(static_cast<std::size_t>(toRead), '\0');
-        const std::size_t got = file.Read(bytes.data(), bytes.size());
-        textBudget_ -= static_cast<std::int64_t>(got);
-        bytes.resize(got);
-        if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos)
-            text = bytes.substr(0, nul);
-        else if (got == wanted)
-            text = std::move(bytes);
-        // Otherwise the file ended first: a failed read, and the text stays empty.
-        while (!text.empty() && IsBlankOrControl(text.back())) text.pop_back();
-    }
+    const std::size_t got = file.Read(buffer, count);
     file.Seek(resume);
+    return got;
+}
+
+bool TExif::ReadRational(std::int32_t position, std::uint32_t& numerator, std::uint32_t& denominator) {
+    std::uint8_t bytes[8];
+    if (ReadAt(position, bytes, sizeof bytes) != sizeof bytes) return false;
+    numerator = FileOrder32(bytes);
+    denominator = FileOrder32(bytes + 4);
+    return true;
+}
+
+void TExif::ReadText(std::int32_t position, std::uint32_t count, std::string& text) {
+    // Up to a NUL or Count - 1 bytes, at least one byte; read in one piece, never more
+    // than the file holds past the position or the budget allows.
+    const std::uint32_t wanted = count == 0 ? 0 : std::max<std::uint32_t>(1, std::min(count - 1, kMaxTextBytes));
+    const std::int64_t available = std::max<std::int64_t>(0, SourceFile->Size() - position);
+    std::string bytes(static_cast<std::size_t>(std::min({std::int64_t{wanted}, available, textBudget_})), '\0');
+    const std::size_t got = ReadAt(position, bytes.data(), bytes.size());  // seeks even for a Count of 0
+    text.clear();
+    if (count == 0) return;
+    textBudget_ -= static_cast<std::int64_t>(got);
+    bytes.resize(got);
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos)
+        text = bytes.substr(0, nul);
+    else if (got == wanted)
+        text = std::move(bytes);
+    // Otherwise the file ended first: a failed read, and the text stays empty.
+    while (!text.empty() && IsBlankOrControl(text.back())) text.pop_back();
 }
 
 std::int32_t TExif::ReadLong(std::int32_t position) {
-    TBinaryFile& file = *SourceFile;
-    const std::int64_t resume = file.Position();
-    file.Seek(position);
     std::uint8_t bytes[4];
-    const std::int32_t value =
-        file.Read(bytes, sizeof bytes) == sizeof bytes ? static_cast<std::int32_t>(FileOrder32(bytes)) : 0;
-    file.Seek(resume);
-    return value;
+    return ReadAt(position, bytes, sizeof bytes) == sizeof bytes ? static_cast<std::int32_t>(FileOrder32(bytes)) : 0;
 }
 
 void TExif::ReadRationalText(std::int32_t position, bool asNumber, std::string& text) {
-    TBinaryFile& file = *SourceFile;
-    const std::int64_t resume = file.Position();
-    file.Seek(position);
+    std::uint32_t numerator = 0, denominator = 0;
+    const bool read = ReadRational(position, numerator, denominator);
     text.clear();
-    std::uint8_t bytes[8];
-    if (file.Read(bytes, sizeof bytes) == sizeof bytes) {
-        const std::uint32_t numerator = FileOrder32(bytes);
-        const std::uint32_t denominator = FileOrder32(bytes + 4);
-        if (asNumber) {
-            // A zero denominator is a failed division: the empty text.
-            if (denominator != 0) {
-                text = FormatFixedRounded(static_cast<long double>(numerator) / denominator, 2);
-                if (text.back() == '0') text.pop_back();  // one trailing "0" only: 4/1 is 4.0
-            }
-        } else if (denominator == kMicrosecondDenominator) {
-            text = "0";
-        } else {
-            text = std::to_string(numerator) + "/" + std::to_string(denominator);
+    if (!read) return;
+    if (asNumber) {
+        // A zero denominator is a failed division: the empty text.
+        if (denominator != 0) {
+            text = FormatFixedRounded(static_cast<long double>(numerator) / denominator, 2);
+            if (text.back() == '0') text.pop_back();  // one trailing "0" only: 4/1 is 4.0
         }
+    } else if (denominator == kMicrosecondDenominator) {
+        text = "0";
+    } else {
+        text = std::to_string(numerator) + "/" + std::to_string(denominator);
     }
-    file.Seek(resume);
 }
 
 float TExif::ReadRationalNumber(std::int32_t position) {
-    TBinaryFile& file = *SourceFile;
-    const std::int64_t resume = file.Position();
-    file.Seek(position);
-    float value = 0.0f;
-    std::uint8_t bytes[8];
-    if (file.Read(bytes, sizeof bytes) == sizeof bytes) {
-        const std::uint32_t denominator = FileOrder32(bytes + 4);
-        if (denominator != 0)
-            value = static_cast<float>(static_cast<long double>(FileOrder32(bytes)) / denominator);
-    }
-    file.Seek(resume);
-    return value;
+    std::uint32_t numerator = 0, denominator = 0;
+    if (!ReadRational(position, numerator, denominator) || denominator == 0) return 0.0f;
+    return static_cast<float>(static_cast<long double>(numerator) / denominator);
 }
 
 // The APEX time value v gives the exposure 1/2^v seconds.

@@ -92,6 +92,11 @@ private:
 
     // Reads the next 12 bytes of SourceFile as an entry; a short read throws.
     void ReadEntry(TIfdEntry& entry);
+    // Up to count bytes at position, the file put back where it was afterwards; a negative
+    // position throws the seek error before anything is read.
+    std::size_t ReadAt(std::int32_t position, void* buffer, std::size_t count);
+    // The numerator and denominator at position; false when the file ends first.
+    bool ReadRational(std::int32_t position, std::uint32_t& numerator, std::uint32_t& denominator);
     // The value readers take an absolute file position and leave the file position as
     // they found it. Their own short reads and arithmetic faults give the empty text
     // or 0; a negative position throws EInOutError.
