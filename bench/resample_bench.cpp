@@ -18,12 +18,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
-#include "resample/filter_catalogue.h"
+#include "resample/kernels.h"
 #include "resample/reference_passes.h"
 #include "resample/resample.h"
-#include "resample/resample_simd.h"
-#include "resample/simd_passes.h"
 #include "resample/tap_list.h"
+#include "resample/vector_passes.h"
 
 namespace galerie {
 namespace {

@@ -14,7 +14,7 @@
 #include "cli/stop_signal.h"
 #include "gallery/gallery.h"
 #include "platform/errors.h"
-#include "resample/resample_threads.h"
+#include "resample/resample.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "gallery/gallery.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "resample/resample_threads.h"
+#include "resample/resample.h"
 
 namespace galerie::cli {
 

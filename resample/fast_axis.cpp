@@ -101,4 +101,12 @@ TFastAxis MakeFastAxis(const std::vector<TTapList>& lists) {
     return axis;
 }
 
+TVerticalAxis MakeVerticalAxis(const std::vector<TTapList>& lists, TRowWalk work) {
+    TVerticalAxis axis{MakeFastAxis(lists), {}};
+    axis.rows.resize(axis.taps.Index.size());
+    for (std::size_t t = 0; t < axis.rows.size(); ++t)
+        axis.rows[t] = work.Row0 + static_cast<std::ptrdiff_t>(axis.taps.Index[t]) * work.Step;
+    return axis;
+}
+
 }  // namespace galerie

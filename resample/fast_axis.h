@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "resample/tap_list.h"
+#include "resample/two_pass.h"
 
 namespace galerie {
 
@@ -37,5 +38,14 @@ TSumForm SumFormOf(const TTapList& list);
 float CheckThreshold(float weight);
 
 TFastAxis MakeFastAxis(const std::vector<TTapList>& lists);
+
+// The vertical taps with the work row each one reads, worked out once before the threads
+// start, so that the pass itself needs no memory and cannot fail halfway through Dest.
+struct TVerticalAxis {
+    TFastAxis taps;
+    std::vector<const std::uint8_t*> rows;  // rows[j * taps.Length + k]: the row of tap k of list j
+};
+
+TVerticalAxis MakeVerticalAxis(const std::vector<TTapList>& lists, TRowWalk work);
 
 }  // namespace galerie

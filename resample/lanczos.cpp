@@ -1,10 +1,10 @@
+// NormalisedSinc and Lanczos3Kernel, the kernel of every preview and display image.
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
-#include "resample/filter_kernel.h"
-#include "resample/sinc_reference.h"
+#include "resample/kernels.h"
 
 namespace galerie {
 

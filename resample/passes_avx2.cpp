@@ -4,8 +4,8 @@
 #include <immintrin.h>
 
 #include "resample/fast_axis.h"
-#include "resample/pass_blocks.h"
-#include "resample/simd_passes.h"
+#include "resample/reference_passes.h"
+#include "resample/vector_passes.h"
 
 #define GALERIE_PASS_TARGET __attribute__((target("avx2,fma")))
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "resample/fast_axis.h"
-#include "resample/pass_blocks.h"
-#include "resample/simd_passes.h"
+#include "resample/reference_passes.h"
+#include "resample/vector_passes.h"
 
 #define GALERIE_PASS_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx2,fma")))
 

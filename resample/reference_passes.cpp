@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "resample/parallel_parts.h"
+#include "resample/threads.h"
 
 namespace galerie {
 

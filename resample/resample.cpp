@@ -1,12 +1,12 @@
+// Which form of the passes a call runs, on how many threads.
 #include "resample/resample.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "resample/resample_simd.h"
-#include "resample/resample_threads.h"
-#include "resample/simd_passes.h"
+#include "resample/reference_passes.h"
 #include "resample/two_pass.h"
+#include "resample/vector_passes.h"
 
 namespace galerie {
 
@@ -25,6 +25,33 @@ int ThreadsFor(const TRgbBitmap& Source, const TRgbBitmap& Dest) {
 
 }  // namespace
 
+TSimdLevel DetectSimdLevel() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl"))
+        return TSimdLevel::Avx512;
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return TSimdLevel::Avx2;
+    return TSimdLevel::Scalar;
+}
+
+const char* SimdLevelName(TSimdLevel level) {
+    switch (level) {
+        case TSimdLevel::Avx512: return "AVX-512";
+        case TSimdLevel::Avx2: return "AVX2";
+        case TSimdLevel::Scalar: break;
+    }
+    return "scalar";
+}
+
+TPassFunctions PassesFor(TSimdLevel level) {
+    switch (level) {
+        case TSimdLevel::Avx512: return {HorizontalPassAvx512, VerticalPassAvx512};
+        case TSimdLevel::Avx2: return {HorizontalPassAvx2, VerticalPassAvx2};
+        case TSimdLevel::Scalar: break;
+    }
+    return {HorizontalPassScalar, VerticalPassScalar};
+}
+
 void ResampleBitmapAtLevel(TSimdLevel level, int threads, const TRgbBitmap& Source, TRgbBitmap& Dest,
                            TFilterKernel Kernel, float Support) {
     RunTwoPasses(Source, Dest, Kernel, Support, PassesFor(level), threads);
@@ -33,6 +60,18 @@ void ResampleBitmapAtLevel(TSimdLevel level, int threads, const TRgbBitmap& Sour
 void ResampleBitmap(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support) {
     static const TSimdLevel level = DetectSimdLevel();
     ResampleBitmapAtLevel(level, ThreadsFor(Source, Dest), Source, Dest, Kernel, Support);
+}
+
+void ResampleBitmapReference(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support) {
+    // The yardstick stays on the caller's thread and walks the bitmaps in the order of the steps.
+    static constexpr TPassFunctions kReferencePasses{
+        [](const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work, int) {
+            HorizontalPassReference(source, lists, work);
+        },
+        [](TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists, int) {
+            VerticalPassReference(work, dest, width, lists);
+        }};
+    RunTwoPasses(Source, Dest, Kernel, Support, kReferencePasses, 1);
 }
 
 }  // namespace galerie

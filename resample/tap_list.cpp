@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/errors.h"
-#include "resample/resample_messages.h"
 
 namespace galerie {
 

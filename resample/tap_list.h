@@ -5,9 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "resample/filter_kernel.h"
+#include "resample/kernels.h"
 
 namespace galerie {
+
+// Message texts of the resampler's own failures.
+inline constexpr const char* kSourceTooSmall = "Source bitmap too small";
+inline constexpr const char* kInvalidSupport = "Invalid filter support";
+inline constexpr const char* kFilterWindowTooLarge = "Filter window too large";
 
 // One term of a filter sum.
 struct TWeightTap {

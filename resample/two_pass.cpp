@@ -5,7 +5,6 @@
 #include <new>
 
 #include "platform/errors.h"
-#include "resample/resample_messages.h"
 
 namespace galerie {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/rgb_bitmap.h"
-#include "resample/filter_kernel.h"
+#include "resample/kernels.h"
 #include "resample/tap_list.h"
 
 namespace galerie {

@@ -12,6 +12,7 @@
 #error "define GALERIE_PASS_TARGET and the kernels before including vector_pass_walks.h"
 #endif
 
+#include <emmintrin.h>
 #include <immintrin.h>
 
 #include <algorithm>
@@ -20,17 +21,65 @@
 #include <vector>
 
 #include "platform/rgb_bitmap.h"
-#include "resample/byte_transpose.h"
 #include "resample/fast_axis.h"
-#include "resample/parallel_parts.h"
-#include "resample/pass_blocks.h"
 #include "resample/reference_passes.h"
-#include "resample/simd_passes.h"
 #include "resample/tap_list.h"
+#include "resample/threads.h"
+#include "resample/vector_passes.h"
 
 namespace galerie {
 
 namespace {
+
+// Blocks of kBlockRows rows that cover height rows; the horizontal pass's parts.
+inline std::int32_t BlockCount(std::int32_t height) { return PartCount(height, kBlockRows); }
+
+// Destination rows per part of the vertical pass: a part is then at least a few thousand
+// multiply-adds for a preview, and a display image still gives a hundred parts to share.
+inline constexpr std::int32_t kVerticalPartRows = 4;
+
+inline std::int32_t VerticalPartCount(const std::vector<TTapList>& lists) {
+    return PartCount(static_cast<std::int32_t>(lists.size()), kVerticalPartRows);
+}
+
+// Most bytes the horizontal pass's two tiles (sixteen rows of floats in, sixteen rows of
+// bytes out) may take: rows of 350 thousand source or 1.4 million destination pixels.
+// No photograph comes near; the vector pass leaves wider rows to the long double pass
+// rather than ask for gigabytes.
+inline constexpr std::int64_t kMaxTileBytes = std::int64_t{64} << 20;
+
+inline bool TilesFit(std::int32_t sourceWidth, std::int32_t destWidth) {
+    const std::int64_t inBytes = std::int64_t{sourceWidth} * 3;
+    const std::int64_t outBytes = std::int64_t{destWidth} * 3;
+    return inBytes * kBlockRows * static_cast<std::int64_t>(sizeof(float)) <= kMaxTileBytes &&
+           outBytes * kBlockRows <= kMaxTileBytes;
+}
+
+// Row pointers of the block starting at row r0; rows past the bitmap repeat its last
+// row, so the vector code reads only real pixels and their results are dropped.
+inline int BlockRows(const TRgbBitmap& bitmap, std::int32_t r0, const std::uint8_t* rows[kBlockRows]) {
+    const int count = std::min(kBlockRows, bitmap.Height() - r0);
+    for (int r = 0; r < kBlockRows; ++r) rows[r] = bitmap.ScanLine(r0 + std::min(r, count - 1));
+    return count;
+}
+
+// Transposes 16 x 16 bytes with SSE2, which every x86-64 has, to turn 16 bitmap rows into
+// 16-lane columns and back: a[r] holds bytes (r, 0..15); afterwards a[c] holds bytes
+// (0..15, c). Each round interleaves register i with register i + 8, which rotates the
+// 8-bit address (register, byte) left by one bit; four rounds swap its halves.
+inline void Transpose16x16(__m128i a[16]) {
+#pragma GCC unroll 4
+    for (int round = 0; round < 4; ++round) {
+        __m128i t[16];
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) {
+            t[2 * i] = _mm_unpacklo_epi8(a[i], a[i + 8]);
+            t[2 * i + 1] = _mm_unpackhi_epi8(a[i], a[i + 8]);
+        }
+#pragma GCC unroll 16
+        for (int i = 0; i < 16; ++i) a[i] = t[i];
+    }
+}
 
 // tile[b * 16 + r] = rows[r][b] as floats, for every byte b of the row.
 GALERIE_PASS_TARGET void LoadTile(const std::uint8_t* const rows[kBlockRows], std::int32_t bytes, float* tile) {

@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "resample/fast_axis.h"
-#include "resample/filter_catalogue.h"
-#include "resample/pixel_sum.h"
+#include "resample/kernels.h"
 #include "resample/reference_passes.h"
-#include "resample/resample_simd.h"
-#include "resample/simd_passes.h"
+#include "resample/vector_passes.h"
 #include "resample_test_support.h"
 
 namespace galerie {

@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "resample/filter_kernel.h"
-#include "resample/sinc_reference.h"
+#include "resample/kernels.h"
 
 namespace galerie {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "common/jpeg_fixtures.h"
 #include "platform/errors.h"
-#include "resample/filter_catalogue.h"
+#include "resample/kernels.h"
 #include "resample_test_support.h"
 
 namespace galerie {

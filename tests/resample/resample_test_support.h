@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/rgb_bitmap.h"
-#include "resample/filter_kernel.h"
+#include "resample/kernels.h"
 #include "resample/resample.h"
-#include "resample/simd_level.h"
+#include "resample/vector_passes.h"
 
 namespace galerie::test {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "resample/filter_catalogue.h"
+#include "resample/kernels.h"
 #include "resample/tap_list.h"
 
 namespace galerie {

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "resample/filter_catalogue.h"
-#include "resample/parallel_parts.h"
-#include "resample/resample_simd.h"
-#include "resample/resample_threads.h"
+#include "resample/kernels.h"
+#include "resample/resample.h"
+#include "resample/threads.h"
+#include "resample/vector_passes.h"
 #include "resample_test_support.h"
 
 namespace galerie {

@@ -1,8 +1,8 @@
-// The catalogue's further kernels. Each expression runs left to right in long double;
-// the explicit float casts are the stores that fix the results' last bits.
+// The catalogue's further kernels, and the catalogue. Each expression runs left to right
+// in long double; the explicit float casts are the stores that fix the results' last bits.
 #include <cmath>
 
-#include "resample/filter_kernel.h"
+#include "resample/kernels.h"
 
 namespace galerie {
 
@@ -72,5 +72,15 @@ float MitchellKernel(float x) {
     }
     return 0.0f;
 }
+
+const std::array<TNamedFilter, 7> FilterCatalogue{{
+    {"Box", BoxKernel, 0.5f},
+    {"Triangle", TriangleKernel, 1.0f},
+    {"Hermite", HermiteKernel, 1.0f},
+    {"Bell", BellKernel, 1.5f},
+    {"B-Spline", BSplineKernel, 2.0f},
+    {"Lanczos3", Lanczos3Kernel, 3.0f},
+    {"Mitchell", MitchellKernel, 2.0f},
+}};
 
 }  // namespace galerie

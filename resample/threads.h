@@ -1,6 +1,7 @@
-// Work split into numbered parts that several threads take in turn. A thread that is
-// slowed down (by other programs on the machine) simply takes fewer parts, and which
-// thread computes a part never changes what the part computes.
+// The passes' threads: work split into numbered parts that several threads take in turn.
+// A thread that is slowed down (by other programs on the machine) simply takes fewer
+// parts, and which thread computes a part never changes what the part computes. How many
+// threads a call may use is set through resample.h.
 #pragma once
 
 #include <atomic>

@@ -1,13 +1,33 @@
-#include "resample/parallel_parts.h"
+#include "resample/threads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "resample/resample.h"
+
 namespace galerie {
+
+namespace {
+
+std::atomic<int> requestedThreads{0};
+
+}  // namespace
+
+int SetResampleThreads(int count) {
+    return requestedThreads.exchange(std::clamp(count, 0, kMaxResampleThreads), std::memory_order_relaxed);
+}
+
+int ResampleThreads() {
+    const int requested = requestedThreads.load(std::memory_order_relaxed);
+    if (requested > 0) return requested;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::max(1, static_cast<int>(std::min<unsigned>(cores, kMaxResampleThreads)));
+}
 
 void ForEachPart(std::int32_t parts, int threads, const std::function<void(TPartQueue&)>& worker) {
     if (parts <= 0) return;
