@@ -7,12 +7,14 @@
 # grain (camera-like entropy), 4:2:0, quality 92; one saved progressive.
 set -eu
 OUT=${OUT:-/tmp/perfcorpus}
-if OUT="$OUT" sh "$(dirname "$0")/../../shared/bench/make-corpus.sh" >/dev/null 2>&1; then exit 0; fi
-mkdir -p "$OUT"
+"$(dirname "$0")/../scripts/install-deps.sh" bench
 B=/usr/share/backgrounds
-if [ ! -f "$B/mate/nature/Wood.jpg" ] || ! command -v convert >/dev/null; then
-  apt-get install -y --no-install-recommends ukui-wallpapers mate-backgrounds imagemagick
+# The shared recipe, where its wallpapers are installed (it copies four of them as they are).
+shared="$(dirname "$0")/../../shared/bench/make-corpus.sh"
+if [ -f "$B/Kleiber_by_Lukas_Baubkus.jpg" ] && [ -f "$shared" ] && OUT="$OUT" sh "$shared" >/dev/null 2>&1; then
+  exit 0
 fi
+mkdir -p "$OUT"
 find_bg() { find "$B" -iname "$1" | head -n 1; }
 
 [ -f "$OUT/r01-elephants.jpg" ] || cp "$(find_bg Elephants_5640x3172.jpg)" "$OUT/r01-elephants.jpg"   # 5640x3172 17.9 MP, real

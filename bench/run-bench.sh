@@ -12,11 +12,7 @@ cli=${GALERIE_CLI:-build/cli/galerie-cli}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-need=()
-command -v djpeg >/dev/null || need+=(libjpeg-turbo-progs)
-command -v convert >/dev/null || need+=(imagemagick)
-[ -x /usr/bin/time ] || need+=(time)
-if [ ${#need[@]} -gt 0 ]; then apt-get install -y --no-install-recommends "${need[@]}"; fi
+scripts/install-deps.sh bench
 [ "$(ls "$corpus"/*.jpg 2>/dev/null | wc -l)" -ge 12 ] || OUT="$corpus" sh bench/make-corpus.sh >/dev/null
 [ -x "$cli" ] || { echo "build galerie-cli first (cmake --build build)"; exit 1; }
 

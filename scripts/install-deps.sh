@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing, fuzzing and benchmarking need.
 # Idempotent: packages already present are skipped, and apt-get update runs at most once.
+#
+#   scripts/install-deps.sh [GROUP...]
+#
+# Without arguments: what building and the whole test suite need. Optional groups add more:
+#   bench   bench/run-bench.sh and bench/make-corpus.sh: ImageMagick (the comparison and the
+#           corpus recipe), GNU time (CPU, system time and peak memory of each run), and the
+#           wallpaper packages whose photographs the corpus is made from.
 set -euo pipefail
+
+declare -A optional_groups=(
+  [bench]="imagemagick time ukui-wallpapers mate-backgrounds"
+)
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -16,6 +27,15 @@ packages=(
 # source keeps its own: Debian's packages would conflict with it.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
+
+for group in "$@"; do
+  if [ -z "${optional_groups[$group]+set}" ]; then
+    echo "install-deps.sh: unknown group '$group' (known: ${!optional_groups[*]})" >&2
+    exit 2
+  fi
+  read -ra extra <<<"${optional_groups[$group]}"
+  packages+=("${extra[@]}")
+done
 
 missing=()
 for p in "${packages[@]}"; do
