@@ -251,35 +251,76 @@ TEST_F(GenerationRun, ConversionErrorsNameTheFile) {
     }
 }
 
-TEST_F(GenerationRun, NeverOverwritesASourcePhotograph) {
-    // A photograph that sits where the second photograph's display image would go, and is
-    // itself in the list (reached through another spelling of its path).
-    fs::create_directories(Out(""));
-    const auto original = test::EncodeBaseline(test::PatternBitmap(40, 30));
-    WriteWholeFile(Out("002.jpg"), original);
-    AddPhotos(1);
-    host.sources.push_back(settings.outputFolder + "./obr/../obr/002.jpg");
-    try {
-        gallery.Button2Click();
-        FAIL();
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot create file \"" + Out("002.jpg") + "\". The file is one of the source photographs");
-    }
-    EXPECT_EQ(ReadWholeFile(Out("002.jpg")), original);
-    EXPECT_TRUE(FileExists(Out("002_nahled.jpg")));  // the preview before it was fine
-    EXPECT_EQ(test::TemporaryFilesIn(Out("")), std::vector<std::string>());  // none beside the outputs
+// A photograph in the list that is itself a file the run writes: the display image of the
+// second photograph, or the page. The run stops with an error before that file is written,
+// however the list names the photograph.
+enum class TOutputFile { SecondDisplayImage, Page };
+enum class TSpelling { SamePath, OtherPath, SymbolicLink, LinkToALink };
+
+struct TSourceCase {
+    TOutputFile output;
+    TSpelling spelling;
+};
+
+std::string CaseName(const TSourceCase& c) {
+    const char* outputs[] = {"SecondDisplayImage", "Page"};
+    const char* spellings[] = {"SamePath", "OtherPath", "SymbolicLink", "LinkToALink"};
+    return std::string(outputs[static_cast<int>(c.output)]) + spellings[static_cast<int>(c.spelling)];
 }
 
-TEST_F(GenerationRun, PageNeverReplacesASourcePhotograph) {
+void PrintTo(const TSourceCase& c, std::ostream* os) { *os << CaseName(c); }
+
+class NeverOverwritesASourcePhotograph : public GenerationRun,
+                                         public ::testing::WithParamInterface<TSourceCase> {};
+
+TEST_P(NeverOverwritesASourcePhotograph, RunFailsAndThePhotographKeepsItsBytes) {
+    const bool page = GetParam().output == TOutputFile::Page;
+    const std::string target = page ? settings.outputFolder + "index.htm" : Out("002.jpg");
+    fs::create_directories(Out(""));
+    const auto original = test::EncodeBaseline(test::PatternBitmap(40, 30));
+    WriteWholeFile(target, original);
+
+    std::string listed;
+    switch (GetParam().spelling) {
+        case TSpelling::SamePath:
+            listed = target;
+            break;
+        case TSpelling::OtherPath:  // "." and ".." on the way
+            listed = settings.outputFolder + (page ? "./obr/../index.htm" : "./obr/../obr/002.jpg");
+            break;
+        case TSpelling::SymbolicLink:
+            listed = dir.File("link.jpg");
+            fs::create_symlink(target, listed);
+            break;
+        case TSpelling::LinkToALink:
+            fs::create_symlink(target, dir.File("first.jpg"));
+            listed = dir.File("second.jpg");
+            fs::create_symlink(dir.File("first.jpg"), listed);
+            break;
+    }
     AddPhotos(1);
-    fs::create_directories(settings.outputFolder);
-    WriteWholeFile(settings.outputFolder + "index.htm", test::EncodeBaseline(test::PatternBitmap(40, 30)));
-    host.sources.push_back(settings.outputFolder + "index.htm");
-    EXPECT_THROW(gallery.Button2Click(), EFCreateError);
-    TJPEGImage still;
-    EXPECT_NO_THROW(still.LoadFromFile(settings.outputFolder + "index.htm"));
+    host.sources.push_back(listed);
+    try {
+        gallery.Button2Click();
+        FAIL() << "the run completed";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + target + "\". The file is one of the source photographs");
+    }
+    EXPECT_EQ(ReadWholeFile(target), original);
+    EXPECT_TRUE(FileExists(Out("002_nahled.jpg")));  // the files before it were fine
+    EXPECT_EQ(test::TemporaryFilesIn(settings.outputFolder), std::vector<std::string>());  // none beside the outputs
 }
+
+std::vector<TSourceCase> AllSourceCases() {
+    std::vector<TSourceCase> cases;
+    for (TOutputFile output : {TOutputFile::SecondDisplayImage, TOutputFile::Page})
+        for (TSpelling spelling : {TSpelling::SamePath, TSpelling::OtherPath, TSpelling::SymbolicLink, TSpelling::LinkToALink})
+            cases.push_back({output, spelling});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, NeverOverwritesASourcePhotograph, ::testing::ValuesIn(AllSourceCases()),
+                         [](const ::testing::TestParamInfo<TSourceCase>& info) { return CaseName(info.param); });
 
 TEST_F(GenerationRun, LongPanoramaFailsWithDivisionByZero) {
     const std::string path = dir.File("pano.jpg");

@@ -1,0 +1,136 @@
+// galerie-cli runs that must fail: the same error whatever the number of jobs, and never a
+// source photograph overwritten, however the list names it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bad_input/cli_process.h"
+#include "common/jpeg_fixtures.h"
+#include "common/temp_dir.h"
+#include "common/testdata.h"
+#include "platform/files.h"
+
+namespace galerie {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A file that is no JPEG, a file that does not exist, then a good photograph: the run
+// fails on the first of them, whichever worker gets to its error first. A large file that
+// is no JPEG takes a while to read, so the missing file after it fails first.
+struct TErrorCase {
+    const char* jobs;
+    std::size_t notJpegBytes;
+};
+
+void PrintTo(const TErrorCase& c, std::ostream* os) { *os << "jobs " << c.jobs << ", " << c.notJpegBytes << " bytes"; }
+
+class FirstErrorWins : public ::testing::TestWithParam<TErrorCase> {
+protected:
+    test::TCliResult Run(const std::string& jobs) {
+        const std::vector<std::string> photos = {dir.File("notes.jpg"), dir.File("missing.jpg"),
+                                                 test::TestPhoto("camera-le/olympus_c960.jpg")};
+        std::vector<std::string> args = {"-q", "-o", dir.Slash() + "out" + jobs, "--jobs", jobs};
+        args.insert(args.end(), photos.begin(), photos.end());
+        return test::RunCli(args, dir);
+    }
+    void SetUp() override {
+        const std::string line = "Shopping list: bread, milk.\n";
+        std::vector<std::uint8_t> text;
+        while (text.size() < GetParam().notJpegBytes) text.insert(text.end(), line.begin(), line.end());
+        WriteWholeFile(dir.File("notes.jpg"), text);
+    }
+    test::TempDir dir;
+};
+
+TEST_P(FirstErrorWins, ReportsTheFirstFailingPhotographLikeOneJob) {
+    const std::string jobs = GetParam().jobs;
+    const test::TCliResult one = Run("1");
+    ASSERT_EQ(one.exitCode, 1) << one.err;
+    EXPECT_TRUE(Contains(one.err, "JPEG error #53")) << one.err;
+    EXPECT_FALSE(FileExists(dir.Slash() + "out1/index.htm"));
+    // Several tries: which worker fails first varies from run to run.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        const test::TCliResult several = Run(jobs);
+        EXPECT_EQ(several.exitCode, 1);
+        EXPECT_TRUE(Contains(several.err, "JPEG error #53")) << several.err;
+        EXPECT_FALSE(Contains(several.err, "No such file or directory")) << several.err;
+        EXPECT_EQ(several.err, one.err);
+        EXPECT_FALSE(FileExists(dir.Slash() + "out" + jobs + "/index.htm"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, FirstErrorWins,
+                         ::testing::Values(TErrorCase{"2", 1}, TErrorCase{"3", 1}, TErrorCase{"2", 4 << 20},
+                                           TErrorCase{"3", 4 << 20}),
+                         [](const ::testing::TestParamInfo<TErrorCase>& info) {
+                             return std::string("Jobs") + info.param.jobs +
+                                    (info.param.notJpegBytes > 1 ? "SlowToFail" : "");
+                         });
+
+// How the list names a photograph that lies where the run writes the second display image.
+enum class TSpelling { OtherPath, SymbolicLink, LinkToALink };
+
+struct TSourceCase {
+    TSpelling spelling;
+    const char* jobs;
+};
+
+std::string CaseName(const TSourceCase& c) {
+    const char* names[] = {"OtherPath", "SymbolicLink", "LinkToALink"};
+    return std::string(names[static_cast<int>(c.spelling)]) + "Jobs" + c.jobs;
+}
+
+void PrintTo(const TSourceCase& c, std::ostream* os) { *os << CaseName(c); }
+
+class SourceNeverOverwritten : public ::testing::TestWithParam<TSourceCase> {
+protected:
+    test::TempDir dir;
+};
+
+TEST_P(SourceNeverOverwritten, RunFailsAndThePhotographKeepsItsBytes) {
+    const std::string out = dir.Slash() + "out/";
+    const std::string target = out + "obr/002.jpg";
+    fs::create_directories(out + "obr");
+    const std::vector<std::uint8_t> original = test::EncodeBaseline(test::PatternBitmap(40, 30));
+    WriteWholeFile(target, original);
+
+    std::string listed;
+    switch (GetParam().spelling) {
+        case TSpelling::OtherPath:
+            listed = out + "./obr/../obr/002.jpg";
+            break;
+        case TSpelling::SymbolicLink:
+            listed = dir.File("link.jpg");
+            fs::create_symlink(target, listed);
+            break;
+        case TSpelling::LinkToALink:
+            fs::create_symlink(target, dir.File("first.jpg"));
+            listed = dir.File("second.jpg");
+            fs::create_symlink(dir.File("first.jpg"), listed);
+            break;
+    }
+    const test::TCliResult result =
+        test::RunCli({"-q", "-o", out, "--jobs", GetParam().jobs, test::TestPhoto("camera-le/olympus_c960.jpg"), listed}, dir);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_TRUE(Contains(result.err, "The file is one of the source photographs")) << result.err;
+    EXPECT_EQ(ReadWholeFile(target), original);
+    EXPECT_FALSE(FileExists(out + "index.htm"));
+    EXPECT_EQ(test::TemporaryFilesIn(out), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, SourceNeverOverwritten,
+                         ::testing::Values(TSourceCase{TSpelling::OtherPath, "1"}, TSourceCase{TSpelling::OtherPath, "2"},
+                                           TSourceCase{TSpelling::SymbolicLink, "1"},
+                                           TSourceCase{TSpelling::SymbolicLink, "2"},
+                                           TSourceCase{TSpelling::LinkToALink, "1"},
+                                           TSourceCase{TSpelling::LinkToALink, "2"}),
+                         [](const ::testing::TestParamInfo<TSourceCase>& info) { return CaseName(info.param); });
+
+}  // namespace
+}  // namespace galerie
