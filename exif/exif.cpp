@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "exif/exif_number_text.h"
 #include "exif/exif_tables.h"
@@ -15,6 +16,12 @@ namespace {
 constexpr std::uint16_t kStartOfImage = 0xFFD8;
 constexpr std::uint16_t kApp0 = 0xFFE0;
 constexpr std::uint16_t kApp1 = 0xFFE1;
+
+// "Exif" and a NUL: bytes 4 to 8 of the 9 read at an APP1 marker, after the marker and
+// the segment length. An APP1 segment without it (an XMP packet, a maker's own data)
+// holds no TIFF header and is not read.
+constexpr std::uint8_t kExifIdentifier[] = {'E', 'x', 'i', 'f', 0};
+constexpr std::size_t kIdentifierAt = 4;
 
 // Where the next marker stands after an APP0 segment of the usual length 16. The APP0
 // length field itself is not read.
@@ -106,8 +113,9 @@ void TExif::ReadFromFile(const std::string& fileName) {
 
 // Looks for the APP1 marker where a JPEG file normally has it: right after the
 // start-of-image marker, after an APP0 segment of length 16, or by a scan of 2-byte
-// pairs from there on, which finds a marker only at an odd position. On success the
-// file stands at the TIFF base minus 1 and HasExif is set.
+// pairs from there on, which finds a marker only at an odd position. The first APP1
+// found decides: when it is not an Exif segment the file has no EXIF record. On success
+// the file stands at the TIFF base minus 1 and HasExif is set.
 bool TExif::FindApp1() {
     TBinaryFile& file = *SourceFile;
     std::uint8_t signature[2];
@@ -136,6 +144,7 @@ bool TExif::FindApp1() {
         file.Seek(file.Position() - 2);
         file.ReadBuffer(head, sizeof head);
     }
+    if (!std::equal(std::begin(kExifIdentifier), std::end(kExifIdentifier), head + kIdentifierAt)) return false;
     HasExif = true;
     tiffBase_ = static_cast<std::int32_t>(file.Position() + 1);
     return true;

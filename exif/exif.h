@@ -31,7 +31,7 @@ public:
     std::uint8_t Orientation = 0;        // the code as stored, 0 when absent
     std::string OrientationText;
     std::string Copyright;
-    bool HasExif = false;                // an APP1 marker was found
+    bool HasExif = false;                // an Exif APP1 segment was found
     std::string DateTime;                // "YYYY:MM:DD HH:MM:SS" in a well-formed file
     std::string DateTimeOriginal;
     std::string DateTimeDigitized;

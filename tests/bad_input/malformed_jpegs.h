@@ -95,9 +95,9 @@ inline std::vector<TMalformedJpeg> MalformedJpegs() {
         {"exif-huge-counts.jpg", WithSegmentAfterSoi(good, 0xE1, ExifHugeCounts()), std::nullopt, std::nullopt},
         // EXIF whose sub-directory offset and next-directory link point back at IFD0.
         {"exif-offset-loop.jpg", WithSegmentAfterSoi(good, 0xE1, ExifOffsetLoop()), std::nullopt, std::nullopt, true},
-        // An APP1 segment of length 2, no payload: the EXIF reader takes the segments
-        // after it for a TIFF header and runs past the end of the file.
-        {"app1-length-2.jpg", WithApp1Length(good, 2), readBeyondEnd, readBeyondEnd},
+        // An APP1 segment of length 2, no payload: without the Exif identifier it holds no
+        // EXIF record, and the picture after it decodes.
+        {"app1-length-2.jpg", WithApp1Length(good, 2), std::nullopt, std::nullopt},
     };
 }
 

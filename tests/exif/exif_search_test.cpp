@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <ostream>
 
 #include "exif/exif.h"
 #include "exif_builder.h"
@@ -176,17 +178,65 @@ TEST(ExifSearch, TiffHeaderCutShortIsAShortReadWithHasExifSet) {
     }
 }
 
-TEST(ExifSearch, SegmentIdentifierAndLengthAreIgnored) {
+TEST(ExifSearch, SegmentLengthIsIgnored) {
     std::vector<std::uint8_t> bytes = WithMake().Build();
-    // Length field and "Exif" replaced: the reader still takes the TIFF header at 12.
+    // A length field of 2: the reader still takes the TIFF header at 12.
     bytes[4] = 0x00;
     bytes[5] = 0x02;
-    bytes[6] = 'X';
-    bytes[7] = 'M';
-    bytes[8] = 'P';
     const TExif exif = ReadExifBytes(bytes);
     EXPECT_TRUE(exif.HasExif);
     EXPECT_EQ(exif.Make, "Canon");
+}
+
+// The 6 identifier bytes after the segment length, of which the reader looks at 5.
+struct TIdentifier {
+    const char* what;
+    std::array<std::uint8_t, 6> bytes;
+    bool exif;
+};
+
+void PrintTo(const TIdentifier& id, std::ostream* os) { *os << id.what; }
+
+class ExifSearchIdentifier : public ::testing::TestWithParam<TIdentifier> {};
+
+// Regression: an APP1 segment of another kind (XMP, a maker's data) was read as a TIFF
+// header, and its bytes ended the read with a short read or a bad seek.
+TEST_P(ExifSearchIdentifier, OnlyAnExifSegmentIsRead) {
+    const TIdentifier& id = GetParam();
+    for (const std::size_t filler : {0u, 9u}) {  // APP1 at 2, and at 11 where the scan finds it
+        TExifBuilder b = WithMake();
+        b.Filler(filler);
+        std::vector<std::uint8_t> bytes = b.Build();
+        std::copy(id.bytes.begin(), id.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(b.App1Position() + 4));
+        TFixtureFile file(bytes);
+        TExif exif;
+        exif.Make = "old";
+        SCOPED_TRACE(filler);
+        EXPECT_NO_THROW(exif.ReadFromFile(file.Path()));
+        EXPECT_EQ(exif.HasExif, id.exif);
+        EXPECT_EQ(exif.Make, id.exif ? "Canon" : "");
+        EXPECT_EQ(exif.SourceFile, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identifiers, ExifSearchIdentifier,
+    ::testing::Values(TIdentifier{"Exif", {'E', 'x', 'i', 'f', 0, 0}, true},
+                      TIdentifier{"ExifPadNotRead", {'E', 'x', 'i', 'f', 0, 0xFF}, true},
+                      TIdentifier{"Xmp", {'h', 't', 't', 'p', ':', '/'}, false},
+                      TIdentifier{"LowerCase", {'e', 'x', 'i', 'f', 0, 0}, false},
+                      TIdentifier{"NoNul", {'E', 'x', 'i', 'f', ' ', 0}, false},
+                      TIdentifier{"Zeros", {0, 0, 0, 0, 0, 0}, false}),
+    [](const ::testing::TestParamInfo<TIdentifier>& info) { return info.param.what; });
+
+// The first APP1 decides, even when an Exif segment follows it.
+TEST(ExifSearch, ForeignApp1BeforeAnExifSegmentMeansNoExif) {
+    const std::vector<std::uint8_t> exifFile = WithMake().Build();
+    std::vector<std::uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x0A, 'h', 't', 't', 'p', ':', '/', 0, 0};
+    bytes.insert(bytes.end(), exifFile.begin() + 2, exifFile.end());
+    const TExif exif = ReadExifBytes(bytes);
+    EXPECT_FALSE(exif.HasExif);
+    EXPECT_EQ(exif.Make, "");
 }
 
 TEST(ExifSearch, ReadingAgainStartsFromClearedFields) {
