@@ -20,9 +20,27 @@ std::string TFormRunHost::SourceAt(int index) {
     return form_.ListBox1.item(index)->text().toStdString();
 }
 
-std::string TFormRunHost::Caption() { return form_.Button2.text().toStdString(); }
+TRunState RunStateOfCaption(const std::string& caption) {
+    if (caption == kCaptionRunning) return TRunState::Running;
+    if (caption == kCaptionStopped) return TRunState::Stopped;
+    return TRunState::Idle;
+}
 
-void TFormRunHost::SetCaption(const std::string& caption) { form_.Button2.setText(QString::fromStdString(caption)); }
+const char* CaptionOfRunState(TRunState state) {
+    switch (state) {
+    case TRunState::Running:
+        return kCaptionRunning;
+    case TRunState::Stopped:
+        return kCaptionStopped;
+    case TRunState::Idle:
+        break;
+    }
+    return kCaptionInitial;
+}
+
+TRunState TFormRunHost::RunState() { return RunStateOfCaption(form_.Button2.text().toStdString()); }
+
+void TFormRunHost::SetRunState(TRunState state) { form_.Button2.setText(QString::fromUtf8(CaptionOfRunState(state))); }
 
 void TFormRunHost::SetProgressMax(int maximum) { form_.ProgressBar1.SetMax(maximum); }
 

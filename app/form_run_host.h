@@ -2,9 +2,22 @@
 // Qt's event processing as the pump and the plain message box.
 #pragma once
 
+#include <string>
+
 #include "gallery/run_host.h"
 
 namespace galerie {
+
+// The generate command's captions. The caption is the window's only record of the run's
+// state; comparisons are exact and case-sensitive.
+inline constexpr const char* kCaptionInitial = "Generovat ";  // Idle, with one trailing blank
+inline constexpr const char* kCaptionStopped = "Generovat";
+inline constexpr const char* kCaptionRunning = "Zastavit";
+
+// "Zastavit" is Running and "Generovat" is Stopped; any other caption, the initial one
+// among them, is Idle.
+TRunState RunStateOfCaption(const std::string& caption);
+const char* CaptionOfRunState(TRunState state);
 
 class TForm1;
 
@@ -15,8 +28,8 @@ public:
     int SourceCount() override;
     std::string SourceAt(int index) override;
 
-    std::string Caption() override;
-    void SetCaption(const std::string& caption) override;
+    TRunState RunState() override;
+    void SetRunState(TRunState state) override;
 
     void SetProgressMax(int maximum) override;
     void SetProgressPosition(int position) override;

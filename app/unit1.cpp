@@ -255,7 +255,7 @@ void TForm1::LoadPreview(const std::string& path) {
     Image1.setPixmap(QPixmap::fromImage(picture));
 }
 
-void TForm1::Button2Click() { gallery_.Button2Click(); }
+void TForm1::Button2Click() { gallery_.GenerateOrStop(); }
 
 void TForm1::Button3Click() {
     const QList<QListWidgetItem*> selected = ListBox1.selectedItems();

@@ -28,7 +28,7 @@ void TCliHost::SetProgressPosition(int position) {
 
 void TCliHost::Pump() {
     // Ctrl-C is a press of the stop command; the run notices it at its next stop test.
-    if (StopRequested() && caption_ == kCaptionRunning) caption_ = kCaptionIdle;
+    if (StopRequested() && state_ == TRunState::Running) state_ = TRunState::Stopped;
 }
 
 void TCliHost::ShowMessage(const std::string& text) {

@@ -1,5 +1,6 @@
-// The command line's run host: the photographs as the list, a caption kept in memory,
-// Ctrl-C turned into a press of the stop command at the next pump, progress on stderr.
+// The command line's run host: the photographs as the list, the run's state kept in
+// memory, Ctrl-C turned into a press of the stop command at the next pump, progress on
+// stderr.
 #pragma once
 
 #include <ostream>
@@ -20,8 +21,8 @@ public:
     int SourceCount() override { return static_cast<int>(sources_.size()); }
     std::string SourceAt(int index) override;
     bool IsSourcePhotograph(const std::string& path) override;
-    std::string Caption() override { return caption_; }
-    void SetCaption(const std::string& caption) override { caption_ = caption; }
+    TRunState RunState() override { return state_; }
+    void SetRunState(TRunState state) override { state_ = state; }
     void SetProgressMax(int maximum) override;
     void SetProgressPosition(int position) override;
     void Pump() override;
@@ -35,7 +36,7 @@ private:
     TProgressReporter& progress_;
     std::ostream& messages_;
     bool quiet_;
-    std::string caption_ = kCaptionInitial;
+    TRunState state_ = TRunState::Idle;
 };
 
 }  // namespace galerie::cli

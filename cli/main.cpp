@@ -44,7 +44,7 @@ int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
             // One job keeps one core busy: the resampling stays on this thread too.
             const TResampleThreadsScope oneCore(1);
             TGallery gallery(settings, host);
-            gallery.Button2Click();
+            gallery.GenerateOrStop();
         }
     } catch (...) {
         progress.Finish();

@@ -32,8 +32,8 @@ struct TSharedRun {
     std::exception_ptr error;
 };
 
-// What one worker's engine sees: the shared list, a caption that turns to "Generovat"
-// when the run must stop, and no window to pump.
+// What one worker's engine sees: the shared list, a state that turns to Stopped when the
+// run must stop, and no window to pump.
 class TWorkerHost : public TRunHost {
 public:
     explicit TWorkerHost(TSharedRun& run) : run_(run) {}
@@ -45,8 +45,8 @@ public:
         return run_.sources[static_cast<std::size_t>(index)];
     }
     bool IsSourcePhotograph(const std::string& path) override { return SameFileAsAny(path, run_.sources); }
-    std::string Caption() override { return run_.stop.load() ? kCaptionIdle : kCaptionRunning; }
-    void SetCaption(const std::string&) override {}
+    TRunState RunState() override { return run_.stop.load() ? TRunState::Stopped : TRunState::Running; }
+    void SetRunState(TRunState) override {}
     void SetProgressMax(int) override {}
     void SetProgressPosition(int) override {}
     void Pump() override {

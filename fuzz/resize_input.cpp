@@ -129,8 +129,8 @@ public:
         if (index != 0) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
         return source_;
     }
-    std::string Caption() override { return caption_; }
-    void SetCaption(const std::string& caption) override { caption_ = caption; }
+    TRunState RunState() override { return state_; }
+    void SetRunState(TRunState state) override { state_ = state; }
     void SetProgressMax(int) override {}
     void SetProgressPosition(int) override {}
     void Pump() override {}
@@ -139,7 +139,7 @@ public:
 
 private:
     std::string source_;
-    std::string caption_ = kCaptionInitial;
+    TRunState state_ = TRunState::Idle;
     std::string message_;
 };
 
@@ -196,7 +196,7 @@ std::string CheckResizeInput(const std::uint8_t* data, std::size_t size) {
     TGallery gallery(settings, host);
     bool completed = false;
     try {
-        gallery.Button2Click();
+        gallery.GenerateOrStop();
         completed = true;
     } catch (const EInOutError&) {
         // The EXIF reader's structural read past the end: the run's documented failure.

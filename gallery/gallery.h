@@ -29,10 +29,7 @@ struct TDecodedSource {
     void Clear() { *this = TDecodedSource(); }
 };
 
-// The generate command's captions; comparisons are exact and case-sensitive.
-inline constexpr const char* kCaptionInitial = "Generovat ";  // with one trailing blank
-inline constexpr const char* kCaptionIdle = "Generovat";
-inline constexpr const char* kCaptionRunning = "Zastavit";
+// Shown when a run has written the page.
 inline constexpr const char* kRunCompleteMessage = "  Galerie je vytvořena.";
 // The reason given when an output would replace one of the photographs being converted.
 inline constexpr const char* kSourcePhotographReason = "The file is one of the source photographs";
@@ -48,12 +45,12 @@ class TGallery {
 public:
     TGallery(TGallerySettings& settings, TRunHost& host) : settings_(settings), host_(host) {}
 
-    // The generate command: a stop request while the caption reads "Zastavit",
-    // otherwise a whole run. A press that arrives while an earlier run is still
-    // unwinding after a stop request is refused: it starts nothing.
-    void Button2Click();
+    // The generate command: a stop request while a run is Running, otherwise a whole
+    // run. A press that arrives while an earlier run is still unwinding after a stop
+    // request is refused: it starts nothing.
+    void GenerateOrStop();
 
-    // Ends the run with EAbort when the caption reads exactly "Generovat".
+    // The stop test: ends the run with EAbort when the state is Stopped.
     void CheckStop();
 
     // Converts one photograph into one output JPEG file.
@@ -76,9 +73,9 @@ public:
     void WriteIndexPage();
 
     // The steps of a run, public so that a front end can spread the photographs over
-    // several threads: the start (a pump, the folders, caption and progress range; returns
+    // several threads: the start (a pump, the folders, state and progress range; returns
     // the number of photographs), the two conversions of list entry i, and the end (the
-    // page, the idle caption and the completion message).
+    // page, the Stopped state and the completion message).
     int BeginRun();
     void ConvertPhotograph(int index);
     void FinishRun();
@@ -87,8 +84,8 @@ public:
     void Pump() { host_.Pump(); }
 
     // Pump and stop test at a point inside a hot loop (one per pixel of a turn). The host
-    // is pumped only when a few milliseconds have passed since the last pump; the caption
-    // changes only while messages are handled, so a stop test between two pumps would
+    // is pumped only when a few milliseconds have passed since the last pump; the run's
+    // state changes only while messages are handled, so a stop test between two pumps would
     // see what the last one saw and is skipped with it.
     void PumpAndCheckStopInLoop() {
         if (++hotCalls_ & kHotCallsPerClockRead) return;

@@ -27,12 +27,12 @@ private:
 }  // namespace
 
 void TGallery::CheckStop() {
-    if (host_.Caption() == kCaptionIdle) throw EAbort();
+    if (host_.RunState() == TRunState::Stopped) throw EAbort();
 }
 
-void TGallery::Button2Click() {
-    if (host_.Caption() == kCaptionRunning) {
-        host_.SetCaption(kCaptionIdle);  // a stop request, nothing else
+void TGallery::GenerateOrStop() {
+    if (host_.RunState() == TRunState::Running) {
+        host_.SetRunState(TRunState::Stopped);  // a stop request, nothing else
         return;
     }
     // A press while a stopped run has not yet reached its stop test (or is writing the
@@ -76,7 +76,7 @@ int TGallery::BeginRun() {
     Pump();
     PrepareFolders();
 
-    host_.SetCaption(kCaptionRunning);
+    host_.SetRunState(TRunState::Running);
     const int n = host_.SourceCount();
     host_.SetProgressMax(n - 1);
     return n;
@@ -85,7 +85,7 @@ int TGallery::BeginRun() {
 void TGallery::FinishRun() {
     WriteIndexPage();  // no stop test from here on
 
-    host_.SetCaption(kCaptionIdle);
+    host_.SetRunState(TRunState::Stopped);
     host_.ShowMessage(kRunCompleteMessage);
 }
 
@@ -93,7 +93,7 @@ void TGallery::Run() {
     const int n = BeginRun();
     for (int i = 0; i < n; ++i) {
         Pump();
-        if (host_.Caption() == kCaptionIdle) {
+        if (host_.RunState() == TRunState::Stopped) {
             host_.SetProgressPosition(0);
             throw EAbort();
         }

@@ -1,12 +1,22 @@
 // What a run needs of its front end besides the settings: the ordered source list, the
-// generate command's caption (the run's state and stop signal), the progress bar, the
-// message pump and the information box. The window, the command line and the tests
-// each implement it.
+// run's state (also its stop signal), the progress bar, the message pump and the
+// information box. The window, the command line and the tests each implement it.
 #pragma once
 
 #include <string>
 
 namespace galerie {
+
+// The run's state, kept by the front end: the window shows it as the generate command's
+// caption and keeps no other record of it, so a value set here is what the next read
+// returns, also when the set was made by a press handled during a pump.
+enum class TRunState {
+    Idle,     // no run since the front end started (the window's initial caption)
+    Running,  // a run is converting photographs or writing the page; a press asks it to stop
+    // A stop was requested and the run has not reached its stop test yet, or the last run
+    // has ended. The window shows both alike, so the stop test ends a run in either.
+    Stopped,
+};
 
 class TRunHost {
 public:
@@ -21,9 +31,9 @@ public:
     // reads every entry; a host may answer from its own copy of the list.
     virtual bool IsSourcePhotograph(const std::string& path);
 
-    // The generate command's caption.
-    virtual std::string Caption() = 0;
-    virtual void SetCaption(const std::string& caption) = 0;
+    // The run's state, read at every press and stop test.
+    virtual TRunState RunState() = 0;
+    virtual void SetRunState(TRunState state) = 0;
 
     // The progress bar, minimum 0.
     virtual void SetProgressMax(int maximum) = 0;

@@ -94,6 +94,36 @@ TEST(Form1Host, SourcesComeFromTheListAndAGoneEntryFails) {
     EXPECT_EQ(host.ScreenPixelsPerInch(), 96);  // the offscreen screen's resolution
 }
 
+// The caption is the window's only record of the run's state: exact and case-sensitive,
+// the initial caption with its trailing blank counts as Idle.
+TEST(Form1Host, RunStateIsTheGenerateCaption) {
+    TTestForm form;
+    TRunHost& host = form.Host();
+    EXPECT_EQ(form.Button2.text(), "Generovat ");
+    EXPECT_EQ(host.RunState(), TRunState::Idle);
+    const struct {
+        const char* caption;
+        TRunState state;
+    } reads[] = {
+        {"Zastavit", TRunState::Running}, {"Generovat", TRunState::Stopped}, {"Generovat ", TRunState::Idle},
+        {"zastavit", TRunState::Idle},    {"Generovat  ", TRunState::Idle},  {"", TRunState::Idle},
+    };
+    for (const auto& c : reads) {
+        form.Button2.setText(QString::fromUtf8(c.caption));
+        EXPECT_EQ(host.RunState(), c.state) << c.caption;
+    }
+    const struct {
+        TRunState state;
+        const char* caption;
+    } writes[] = {
+        {TRunState::Running, "Zastavit"}, {TRunState::Stopped, "Generovat"}, {TRunState::Idle, "Generovat "}};
+    for (const auto& c : writes) {
+        host.SetRunState(c.state);
+        EXPECT_EQ(form.Button2.text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(host.RunState(), c.state);
+    }
+}
+
 TEST(VisibilityLabel, PositionTimesTenRightAlignedInThree) {
     EXPECT_EQ(VisibilityLabelText(0), "Viditelnost   0%");
     EXPECT_EQ(VisibilityLabelText(1), "Viditelnost  10%");

@@ -60,7 +60,7 @@ protected:
         refSettings.outputFolder = dir.Slash() + "reference/";
         refHost.sources = {Source(0)};
         TGallery reference(refSettings, refHost);
-        reference.Button2Click();
+        reference.GenerateOrStop();
         referencePreview = ReadWholeFile(dir.Slash() + "reference/obr/001_nahled.jpg");
         referenceImage = ReadWholeFile(dir.Slash() + "reference/obr/001.jpg");
     }
@@ -80,7 +80,7 @@ protected:
     std::string RunExpectingError() {
         TGallery gallery(settings, host);
         try {
-            gallery.Button2Click();
+            gallery.GenerateOrStop();
         } catch (const Exception& e) {
             return e.what();
         }
@@ -147,7 +147,7 @@ TEST_F(FaultInjection, OutputFolderThatIsReadOnly) {
     AddSources(2);
     {
         TGallery gallery(settings, host);
-        gallery.Button2Click();
+        gallery.GenerateOrStop();
     }
     const std::vector<std::uint8_t> earlierPage = ReadWholeFile(Out("index.htm"));
     int reason = EACCES;
@@ -160,7 +160,7 @@ TEST_F(FaultInjection, OutputFolderThatIsReadOnly) {
     }
 
     settings.imageMaxWidth = settings.imageMaxHeight = "400";  // the new run would write other images
-    host.caption = kCaptionIdle;
+    host.state = TRunState::Stopped;
     EXPECT_EQ(RunExpectingError(),
               "Cannot create file \"" + Out("obr/001_nahled.jpg") + "\". " + SystemReason(reason));
     EXPECT_EQ(CheckCompleteOutputs(2), 2);

@@ -109,7 +109,7 @@ TEST_F(GalerieCli, SameFilesAsTheEngineDrivenByAFakeWindow) {
     test::FakeHost host;
     host.sources = photos;
     TGallery gallery(settings, host);
-    gallery.Button2Click();
+    gallery.GenerateOrStop();
 
     std::vector<std::string> args = {"-q", "--dates", "-o", dir.Slash() + "cli"};
     args.insert(args.end(), photos.begin(), photos.end());

@@ -77,7 +77,7 @@ TEST(TCliHost, RunWithTheBarWritesTheWholeGallery) {
     TCliSettings settings(options);
     TCliHost host(options.photos, progress, messages, false);
     TGallery gallery(settings, host);
-    gallery.Button2Click();
+    gallery.GenerateOrStop();
     EXPECT_TRUE(FileExists(options.outputFolder + "index.htm"));
     EXPECT_EQ(messages.str(), std::string(kRunCompleteMessage) + "\n");
     const std::string bar = Written(err.get());

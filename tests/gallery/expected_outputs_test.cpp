@@ -50,7 +50,7 @@ TEST(ExpectedOutputs, EveryTestPhotographMatchesTheReferenceFiles) {
     test::FakeSettings settings;
     test::FakeHost host;
     TGallery gallery(settings, host);
-    host.caption = "Zastavit";  // as inside a run
+    host.state = TRunState::Running;  // as inside a run
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file + " rotation " + row.rotation);
         settings.rotateByExif = row.rotation == "on";

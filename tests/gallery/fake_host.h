@@ -74,7 +74,7 @@ private:
 class FakeHost : public TRunHost {
 public:
     std::vector<std::string> sources;
-    std::string caption = "Generovat ";
+    TRunState state = TRunState::Idle;
     int progressMax = -100, progressPosition = -100;
     std::vector<int> positions;        // every position set, in order
     std::vector<std::string> messages;
@@ -89,8 +89,8 @@ public:
         if (i < 0 || i >= SourceCount()) throw ListIndexOutOfBounds(i);
         return sources[static_cast<std::size_t>(i)];
     }
-    std::string Caption() override { return caption; }
-    void SetCaption(const std::string& c) override { caption = c; }
+    TRunState RunState() override { return state; }
+    void SetRunState(TRunState s) override { state = s; }
     void SetProgressMax(int m) override { progressMax = m; }
     void SetProgressPosition(int p) override {
         progressPosition = p;

@@ -1,4 +1,4 @@
-// The generate command driven through fake settings and host: files, captions, progress,
+// The generate command driven through fake settings and host: files, run states, progress,
 // pump points, stop requests and errors.
 #include <gtest/gtest.h>
 
@@ -42,12 +42,12 @@ protected:
 
 TEST_F(GenerationRun, WritesPreviewAndDisplayForEveryPhotographInOrder) {
     AddPhotos(3);
-    gallery.Button2Click();
+    gallery.GenerateOrStop();
     for (const char* stem : {"001", "002", "003"}) {
         EXPECT_TRUE(FileExists(Out(std::string(stem) + "_nahled.jpg"))) << stem;
         EXPECT_TRUE(FileExists(Out(std::string(stem) + ".jpg"))) << stem;
     }
-    EXPECT_EQ(host.caption, "Generovat");
+    EXPECT_EQ(host.state, TRunState::Stopped);
     EXPECT_EQ(host.progressMax, 2);
     // One position per photograph, then the page's one per cell of its row of 7.
     EXPECT_EQ(host.positions, (std::vector<int>{0, 1, 2, 0, 1, 2, 3, 4, 5, 6}));
@@ -70,7 +70,7 @@ TEST_F(GenerationRun, WritesPreviewAndDisplayForEveryPhotographInOrder) {
 
 TEST_F(GenerationRun, ReadsEachSettingAtItsMomentInItsOrder) {
     AddPhotos(1);
-    gallery.Button2Click();
+    gallery.GenerateOrStop();
     const std::vector<std::string> expected = {
         "OutputFolder", "OutputFolder", "ImageFolder",  // folder preparation
         "NamePrefix",
@@ -92,7 +92,7 @@ TEST_F(GenerationRun, SettingChangedDuringARunAppliesFromItsNextRead) {
     // Pump 4 follows the scaling of photograph 1's display image, whose limits were read
     // before it: the new width applies from photograph 2 on.
     host.onPump = [&](int n) { if (n == 4) settings.imageMaxWidth = "30"; };
-    gallery.Button2Click();
+    gallery.GenerateOrStop();
     TJPEGImage first, second;
     first.LoadFromFile(Out("001.jpg"));
     second.LoadFromFile(Out("002.jpg"));
@@ -104,31 +104,31 @@ TEST_F(GenerationRun, WatermarkIsAskedForOnlyOnDisplayImages) {
     AddPhotos(1);
     settings.imageMaxWidth = settings.imageMaxHeight = "120";  // room for the text tile
     settings.watermarkText = "abc";
-    gallery.Button2Click();
+    gallery.GenerateOrStop();
     EXPECT_EQ(settings.ReadsOf("WatermarkVisibility"), 1);
     settings.reads.clear();
     settings.watermarkText.clear();
-    gallery.Button2Click();
+    gallery.GenerateOrStop();
     EXPECT_EQ(settings.ReadsOf("WatermarkVisibility"), 0);
 }
 
-TEST_F(GenerationRun, InvalidLimitEndsTheRunBeforeThePreviewCaptionStaysZastavit) {
+TEST_F(GenerationRun, InvalidLimitEndsTheRunBeforeThePreviewStateStaysRunning) {
     AddPhotos(2);
     settings.previewMaxWidth = "abc";
     try {
-        gallery.Button2Click();
+        gallery.GenerateOrStop();
         FAIL();
     } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
     }
-    EXPECT_EQ(host.caption, "Zastavit");
+    EXPECT_EQ(host.state, TRunState::Running);
     EXPECT_EQ(settings.ReadsOf("PreviewMaxHeight"), 1);
     EXPECT_FALSE(FileExists(Out("001_nahled.jpg")));
-    // The next press only turns the caption back; the one after starts a run.
-    gallery.Button2Click();
-    EXPECT_EQ(host.caption, "Generovat");
+    // The next press is only a stop request; the one after starts a run.
+    gallery.GenerateOrStop();
+    EXPECT_EQ(host.state, TRunState::Stopped);
     settings.previewMaxWidth = " 12";
-    gallery.Button2Click();
+    gallery.GenerateOrStop();
     EXPECT_TRUE(FileExists(Out("002.jpg")));
 }
 
@@ -136,10 +136,10 @@ TEST_F(GenerationRun, StopBetweenPhotographsResetsTheBarToZero) {
     AddPhotos(3);
     // Pumps: 1 before the folders, then per photograph its start, the scaling of each of
     // its two images and its end. Pump 5 ends photograph 1; pump 6 starts photograph 2.
-    host.onPump = [&](int n) { if (n == 5) gallery.Button2Click(); };
-    EXPECT_THROW(gallery.Button2Click(), EAbort);
+    host.onPump = [&](int n) { if (n == 5) gallery.GenerateOrStop(); };
+    EXPECT_THROW(gallery.GenerateOrStop(), EAbort);
     EXPECT_EQ(host.progressPosition, 0);
-    EXPECT_EQ(host.caption, "Generovat");
+    EXPECT_EQ(host.state, TRunState::Stopped);
     EXPECT_TRUE(FileExists(Out("001.jpg")));
     EXPECT_FALSE(FileExists(Out("002_nahled.jpg")));
     EXPECT_TRUE(host.messages.empty());
@@ -150,10 +150,10 @@ TEST_F(GenerationRun, StopInsideAConversionKeepsTheBarAndTheFinishedImages) {
     AddPhotos(10);
     // One pump before the folders, four per photograph (start, two scalings, end).
     const int previewPumpOfThird = 1 + 2 * 4 + 2;
-    host.onPump = [&](int n) { if (n == previewPumpOfThird) gallery.Button2Click(); };
-    EXPECT_THROW(gallery.Button2Click(), EAbort);
+    host.onPump = [&](int n) { if (n == previewPumpOfThird) gallery.GenerateOrStop(); };
+    EXPECT_THROW(gallery.GenerateOrStop(), EAbort);
     EXPECT_EQ(host.progressPosition, 1);
-    EXPECT_EQ(host.caption, "Generovat");
+    EXPECT_EQ(host.state, TRunState::Stopped);
     EXPECT_TRUE(FileExists(Out("002.jpg")));
     EXPECT_FALSE(FileExists(Out("003_nahled.jpg")));  // the stop test comes before the write
     EXPECT_FALSE(FileExists(Out("003.jpg")));
@@ -165,25 +165,25 @@ TEST_F(GenerationRun, PressWhileAStoppedRunUnwindsIsRefused) {
     int runsStarted = 0;
     host.onPump = [&](int n) {
         if (n == 5) {
-            gallery.Button2Click();  // stop request
-            gallery.Button2Click();  // would start a run inside the first one
+            gallery.GenerateOrStop();  // stop request
+            gallery.GenerateOrStop();  // would start a run inside the first one
             runsStarted = host.pumps - n;
         }
     };
-    EXPECT_THROW(gallery.Button2Click(), EAbort);
+    EXPECT_THROW(gallery.GenerateOrStop(), EAbort);
     EXPECT_EQ(runsStarted, 0);  // no pump happened inside the refused press
-    EXPECT_EQ(host.caption, "Generovat");
+    EXPECT_EQ(host.state, TRunState::Stopped);
     EXPECT_FALSE(FileExists(Out("002_nahled.jpg")));
     // Once the old run is gone a press starts a new one.
     host.onPump = nullptr;
-    gallery.Button2Click();
+    gallery.GenerateOrStop();
     EXPECT_TRUE(FileExists(Out("003.jpg")));
 }
 
 TEST_F(GenerationRun, EntriesAddedDuringARunAreNotConverted) {
     AddPhotos(2);
     host.onPump = [&](int n) { if (n == 2) host.sources.push_back(host.sources[0]); };
-    gallery.Button2Click();
+    gallery.GenerateOrStop();
     EXPECT_TRUE(FileExists(Out("002.jpg")));
     EXPECT_FALSE(FileExists(Out("003_nahled.jpg")));
     EXPECT_EQ(host.progressMax, 1);
@@ -191,7 +191,7 @@ TEST_F(GenerationRun, EntriesAddedDuringARunAreNotConverted) {
 
 TEST_F(GenerationRun, OneEntryGivesMaximumAndPositionZero) {
     AddPhotos(1);
-    gallery.Button2Click();
+    gallery.GenerateOrStop();
     EXPECT_EQ(host.progressMax, 0);
     EXPECT_EQ(host.positions.at(0), 0);  // after the photograph; the page's cells follow
 }
@@ -200,7 +200,7 @@ TEST_F(GenerationRun, EntryRemovedDuringTheRunIsAListError) {
     AddPhotos(2);
     host.onPump = [&](int n) { if (n == 5) host.sources.pop_back(); };
     try {
-        gallery.Button2Click();
+        gallery.GenerateOrStop();
         FAIL();
     } catch (const EListError& e) {
         EXPECT_STREQ(e.what(), "List index out of bounds (1)");
@@ -210,13 +210,13 @@ TEST_F(GenerationRun, EntryRemovedDuringTheRunIsAListError) {
 TEST_F(GenerationRun, FoldersAreJoinedWithoutSeparators) {
     AddPhotos(1);
     settings.outputFolder = dir.Slash() + "galerie";
-    gallery.Button2Click();
+    gallery.GenerateOrStop();
     EXPECT_TRUE(FileExists(dir.Slash() + "galerieobr/001.jpg"));
 
     settings.outputFolder = dir.Slash() + "flat/";
     settings.imageFolder = "";
     settings.namePrefix = "x";
-    gallery.Button2Click();
+    gallery.GenerateOrStop();
     EXPECT_TRUE(FileExists(dir.Slash() + "flat/x001.jpg"));
     EXPECT_TRUE(FileExists(dir.Slash() + "flat/x001_nahled.jpg"));
 }
@@ -225,7 +225,7 @@ TEST_F(GenerationRun, EmptyOutputFolderCannotBeCreated) {
     AddPhotos(1);
     settings.outputFolder = "";
     try {
-        gallery.Button2Click();
+        gallery.GenerateOrStop();
         FAIL();
     } catch (const EInOutError& e) {
         EXPECT_STREQ(e.what(), "Unable to create directory");
@@ -236,15 +236,15 @@ TEST_F(GenerationRun, ConversionErrorsNameTheFile) {
     const std::string missing = dir.File("missing.jpg");
     host.sources = {missing};
     try {
-        gallery.Button2Click();
+        gallery.GenerateOrStop();
         FAIL();
     } catch (const EFOpenError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + missing + "\". No such file or directory");
     }
     WriteWholeFile(missing, {'n', 'o', 't'});
     try {
-        gallery.Button2Click();  // caption was left at "Zastavit": this is a stop request
-        gallery.Button2Click();
+        gallery.GenerateOrStop();  // the state was left Running: this is a stop request
+        gallery.GenerateOrStop();
         FAIL();
     } catch (const EJPEGError& e) {
         EXPECT_STREQ(e.what(), "JPEG error #53");
@@ -301,7 +301,7 @@ TEST_P(NeverOverwritesASourcePhotograph, RunFailsAndThePhotographKeepsItsBytes) 
     AddPhotos(1);
     host.sources.push_back(listed);
     try {
-        gallery.Button2Click();
+        gallery.GenerateOrStop();
         FAIL() << "the run completed";
     } catch (const EFCreateError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + target + "\". The file is one of the source photographs");
@@ -328,7 +328,7 @@ TEST_F(GenerationRun, LongPanoramaFailsWithDivisionByZero) {
     host.sources = {path};
     settings.previewMaxWidth = settings.previewMaxHeight = "120";  // 120 x 1
     try {
-        gallery.Button2Click();
+        gallery.GenerateOrStop();
         FAIL();
     } catch (const EMathError& e) {
         EXPECT_STREQ(e.what(), "Floating point division by zero");

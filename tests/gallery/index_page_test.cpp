@@ -225,13 +225,13 @@ TEST_F(IndexPage, PumpsAndProgress) {
     EXPECT_EQ(positionAtPump[3], 0);
     EXPECT_EQ(positionAtPump[10], 6);
     EXPECT_EQ(positionAtPump[11], 7);
-    EXPECT_EQ(host.caption, "Generovat ");  // no stop test, nothing touches the caption
+    EXPECT_EQ(host.state, TRunState::Idle);  // no stop test, nothing touches the state
 }
 
 TEST_F(IndexPage, NoStopTestWhileWriting) {
     AddSources(2);
-    host.caption = kCaptionRunning;
-    host.onPump = [&](int) { host.caption = kCaptionIdle; };  // a stop request at every pump
+    host.state = TRunState::Running;
+    host.onPump = [&](int) { host.state = TRunState::Stopped; };  // a stop request at every pump
     EXPECT_NO_THROW(gallery.WriteIndexPage());
     EXPECT_EQ(PageLines(), TableLines({{1, 2, 0, 0, 0, 0, 0}}));
 }

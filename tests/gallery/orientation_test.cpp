@@ -44,7 +44,7 @@ Px At(const TRgbBitmap& b, int x, int y) {
 
 class Orientation : public ::testing::Test {
 protected:
-    void SetUp() override { host.caption = kCaptionRunning; }
+    void SetUp() override { host.state = TRunState::Running; }
 
     // A source file whose EXIF block holds the given code (none: no EXIF at all).
     std::string Source(std::optional<std::uint16_t> code) {
@@ -151,7 +151,7 @@ TEST_F(Orientation, PumpsBeforeEveryRowOfATurn) {
 
 TEST_F(Orientation, StopBeforeARowEndsTheTurnWithTheImageUntouched) {
     host.onPump = [&](int n) {
-        if (n == 3) host.caption = kCaptionIdle;  // the stop request, during row 2's pump
+        if (n == 3) host.state = TRunState::Stopped;  // the stop request, during row 2's pump
     };
     TRgbBitmap bitmap = test::PatternBitmap(8, 6);
     EXPECT_THROW(gallery.CorrectOrientation(Source(6), bitmap), EAbort);
@@ -163,7 +163,7 @@ TEST_F(Orientation, StopBeforeARowEndsTheTurnWithTheImageUntouched) {
 // only pumps are the row's and one inside the row.
 TEST_F(Orientation, StopInsideARowIsNoticedAtThePerPixelPoint) {
     host.onPump = [&](int n) {
-        if (n == 2) host.caption = kCaptionIdle;
+        if (n == 2) host.state = TRunState::Stopped;
     };
     TRgbBitmap bitmap = test::PatternBitmap(6000, 1);
     const TRgbBitmap before = bitmap;

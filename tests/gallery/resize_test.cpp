@@ -18,7 +18,7 @@ namespace {
 
 class ResizeTest : public ::testing::Test {
 protected:
-    void SetUp() override { host.caption = "Zastavit"; }
+    void SetUp() override { host.state = TRunState::Running; }
     test::TempDir dir;
     test::FakeSettings settings;
     test::FakeHost host;
@@ -65,7 +65,7 @@ TEST_F(ResizeTest, FailedConversionLeavesAnEarlierFileUntouched) {
 TEST_F(ResizeTest, StopAfterScalingWritesNothing) {
     const std::string src = dir.File("s.jpg"), dst = dir.File("s.jpg.out");
     WriteWholeFile(src, test::EncodeBaseline(test::PatternBitmap(50, 40)));
-    host.onPump = [&](int) { host.caption = "Generovat"; };
+    host.onPump = [&](int) { host.state = TRunState::Stopped; };
     EXPECT_THROW(gallery.Resize(src, dst, 20, 20), EAbort);
     EXPECT_FALSE(FileExists(dst));
 }
@@ -84,7 +84,7 @@ protected:
     std::vector<std::uint8_t> Fresh(const std::string& src, double limit) {
         test::FakeSettings s = settings;
         test::FakeHost h;
-        h.caption = "Zastavit";
+        h.state = TRunState::Running;
         TGallery g(s, h);
         g.Resize(src, dir.File("fresh.jpg"), limit, limit);
         return ReadWholeFile(dir.File("fresh.jpg"));
