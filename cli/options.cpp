@@ -3,7 +3,9 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <optional>
 
+#include "cli/page_theme.h"
 #include "gallery/default_output_folder.h"
 #include "gallery/default_page_text.h"
 #include "platform/files.h"
@@ -49,9 +51,11 @@ TColor ParseColor(const std::string& text) {
 TCliOptions ParseOptions(const std::vector<std::string>& args) {
     TCliOptions o;
     o.outputFolder = DefaultOutputFolder();
-    o.headerLines = DefaultHeaderLines();
-    o.footerLines = DefaultFooterLines();
     std::string listFile;
+    // The page text is settled after every option is read: a theme's header and footer,
+    // each replaced by its own file when one is given, whatever their order.
+    std::string theme = kClassicTheme;
+    std::optional<std::string> headerFile, footerFile, title;
 
     // Options that take a value, each storing it where it belongs.
     const std::map<std::string, std::function<void(const std::string&)>> withValue = {
@@ -64,8 +68,10 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
         {"--height", [&](const std::string& v) { o.imageMaxHeight = v; }},
         {"--per-row", [&](const std::string& v) { o.previewsPerRow = v; }},
         {"--prefix", [&](const std::string& v) { o.namePrefix = v; }},
-        {"--header", [&](const std::string& v) { o.headerLines = ReadLinesOfFile(v); }},
-        {"--footer", [&](const std::string& v) { o.footerLines = ReadLinesOfFile(v); }},
+        {"--header", [&](const std::string& v) { headerFile = v; }},
+        {"--footer", [&](const std::string& v) { footerFile = v; }},
+        {"--theme", [&](const std::string& v) { theme = CheckedThemeName(v); }},
+        {"--title", [&](const std::string& v) { title = v; }},
         {"--watermark-text", [&](const std::string& v) { o.watermarkText = v; }},
         {"--watermark-picture", [&](const std::string& v) { o.watermarkPicture = v; }},
         {"--visibility", [&](const std::string& v) { o.watermarkVisibility = ParseSmallInt("--visibility", v, 0, 10); }},
@@ -118,6 +124,13 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
             throw UsageError("neznámá volba " + arg);
         }
     }
+    if (!o.help) {
+        const bool themeNeeded = !headerFile || !footerFile;
+        const TPageText page = themeNeeded ? ThemePageText(theme, ThemeDataFolders()) : TPageText{};
+        o.headerLines = headerFile ? ReadLinesOfFile(*headerFile) : page.header;
+        o.footerLines = footerFile ? ReadLinesOfFile(*footerFile) : page.footer;
+        if (title) o.headerLines = WithPageTitle(std::move(o.headerLines), *title);
+    }
     if (!listFile.empty())
         for (auto& line : ReadLinesOfFile(listFile))
             if (!line.empty()) o.photos.push_back(line);
@@ -149,6 +162,9 @@ std::string HelpText() {
         "      --header SOUBOR        hlavička stránky (výchozí skript a úvodní značky)\n"
         "      --footer SOUBOR        patička stránky (výchozí </table></body></html>)\n"
         "      --dates                datum z EXIF pod náhledem\n"
+        "      --theme MOTIV          vzhled stránky: classic (výchozí, vyskakovací okno)\n"
+        "                             nebo modern (mřížka náhledů a prohlížeč na stránce)\n"
+        "      --title TEXT           titulek stránky s prvkem <title> (modern: výchozí Galerie)\n"
         "Vodoznak (jen na obrázcích, ne na náhledech):\n"
         "      --watermark-text TEXT  text vodoznaku\n"
         "      --watermark-picture SOUBOR  obrázek vodoznaku (JPEG), když není text\n"

@@ -147,5 +147,32 @@ TEST_F(GalerieCli, CtrlCStopsLikeTheStopCommand) {
     EXPECT_FALSE(FileExists(out() + "index.htm"));
 }
 
+// The program finds its theme beside itself in the build folder, with nothing set in the
+// environment. The theme changes only what surrounds the table: the rows and cells are the
+// classic page's, byte for byte.
+TEST_F(GalerieCli, ModernThemeSurroundsTheClassicTable) {
+    ::unsetenv("GALERIE_DATA_DIR");
+    const std::string photo = test::TestPhoto("camera-le/olympus_c960.jpg");
+    ASSERT_EQ(Wait(Start({"-q", "--dates", "--per-row", "3", "-o", dir.Slash() + "classic", photo, photo}, dir)), 0)
+        << Slurp(dir.File("stderr.txt"));
+    ASSERT_EQ(Wait(Start({"-q", "--dates", "--per-row", "3", "--theme", "modern", "--title", "A&B", "-o",
+                          dir.Slash() + "modern", photo, photo},
+                         dir)),
+              0)
+        << Slurp(dir.File("stderr.txt"));
+    const std::string classic = Slurp(dir.Slash() + "classic/index.htm");
+    const std::string modern = Slurp(dir.Slash() + "modern/index.htm");
+    auto table = [](const std::string& page) {
+        const auto start = page.find("\r\n<TR>\r\n"), end = page.rfind("</TR>\r\n");
+        return start == std::string::npos || end == std::string::npos ? std::string()
+                                                                        : page.substr(start, end + 7 - start);
+    };
+    EXPECT_NE(table(classic).find("<TD>&nbsp;</TD>"), std::string::npos);  // the filler is there too
+    EXPECT_EQ(table(modern), table(classic));
+    EXPECT_EQ(modern.rfind("<!DOCTYPE html>\r\n<html lang=\"cs\">\r\n", 0), 0u);
+    EXPECT_NE(modern.find("\r\n<title>A&amp;B</title>\r\n"), std::string::npos);
+    EXPECT_EQ(modern.substr(modern.size() - 9), "</html>\r\n");
+}
+
 }  // namespace
 }  // namespace galerie
