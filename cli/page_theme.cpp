@@ -10,6 +10,12 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 
+// The build names its install prefix's data folder; a build that does not (the fuzz
+// targets) looks in the usual one.
+#ifndef GALERIE_INSTALLED_DATA_DIR
+#define GALERIE_INSTALLED_DATA_DIR "/usr/local/share/galerie"
+#endif
+
 namespace galerie::cli {
 
 namespace {
