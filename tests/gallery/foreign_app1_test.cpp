@@ -86,7 +86,7 @@ TEST_P(ForeignApp1, PhotographHasNoExifAndConverts) {
     test::FakeHost host;
     host.sources = {source};
     TGallery gallery(settings, host);
-    EXPECT_NO_THROW(gallery.Button2Click());
+    EXPECT_NO_THROW(gallery.GenerateOrStop());
     TJPEGImage display;
     display.LoadFromFile(settings.outputFolder + "obr/001.jpg");
     EXPECT_EQ(display.Width(), 24);  // not turned
