@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTimer>
 
 #include "common/temp_dir.h"
@@ -108,6 +109,30 @@ TEST_F(RunFixture, ErrorGoesToTheErrorBoxAndLeavesZastavit) {
     EXPECT_EQ(form.boxes[0].text, "'abc' is not a valid integer value.");
     EXPECT_EQ(form.Button2.text(), "Zastavit");
     EXPECT_FALSE(Exists("obr/001_nahled.jpg"));
+}
+
+// The modern theme needs nothing of the window: its two files pasted whole into the two
+// text boxes give the page that galerie-cli --theme modern writes, byte for byte.
+TEST_F(RunFixture, ThemeFilesPastedIntoTheTextBoxesGiveTheCommandLinesModernPage) {
+    auto themeText = [](const char* file) {
+        const auto bytes = ReadWholeFile(std::string(GALERIE_THEMES_SOURCE_DIR) + "/modern/" + file);
+        return QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    };
+    form.Memo1.setPlainText(themeText("header.htm"));
+    form.Memo2.setPlainText(themeText("footer.htm"));
+    form.Button2.click();
+    ASSERT_EQ(form.boxes.size(), 1u);
+    ASSERT_EQ(form.boxes[0].kind, TMessageBoxKind::Information) << form.boxes[0].text;
+
+    QStringList args = {"-q", "--theme", "modern", "-o", QString::fromStdString(dir.Slash() + "cli")};
+    for (const QString& row : form.Rows()) args << row;
+    QProcess cli;
+    cli.start(GALERIE_CLI_PATH, args);
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    const auto windowPage = ReadWholeFile(out + "index.htm");
+    EXPECT_EQ(windowPage, ReadWholeFile(dir.Slash() + "cli/index.htm"));
+    EXPECT_EQ(std::string(windowPage.begin(), windowPage.begin() + 17), "<!DOCTYPE html>\r\n");
 }
 
 }  // namespace
