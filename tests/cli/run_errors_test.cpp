@@ -19,20 +19,23 @@ namespace fs = std::filesystem;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// A file that is no JPEG, a file that does not exist, then a good photograph: the run
+// A file that is no JPEG, a second file that fails too, then a good photograph: the run
 // fails on the first of them, whichever worker gets to its error first. A large file that
-// is no JPEG takes a while to read, so the missing file after it fails first.
+// is no JPEG takes a while to read, so a missing file after it fails first; a long file
+// of zeros after a start-of-image marker takes longer still, so it fails last.
 struct TErrorCase {
+    const char* name;
     const char* jobs;
     std::size_t notJpegBytes;
+    std::size_t secondZeroBytes;  // 0: the second file is missing
 };
 
-void PrintTo(const TErrorCase& c, std::ostream* os) { *os << "jobs " << c.jobs << ", " << c.notJpegBytes << " bytes"; }
+void PrintTo(const TErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class FirstErrorWins : public ::testing::TestWithParam<TErrorCase> {
 protected:
     test::TCliResult Run(const std::string& jobs) {
-        const std::vector<std::string> photos = {dir.File("notes.jpg"), dir.File("missing.jpg"),
+        const std::vector<std::string> photos = {dir.File("notes.jpg"), dir.File("second.jpg"),
                                                  test::TestPhoto("camera-le/olympus_c960.jpg")};
         std::vector<std::string> args = {"-q", "-o", dir.Slash() + "out" + jobs, "--jobs", jobs};
         args.insert(args.end(), photos.begin(), photos.end());
@@ -43,6 +46,12 @@ protected:
         std::vector<std::uint8_t> text;
         while (text.size() < GetParam().notJpegBytes) text.insert(text.end(), line.begin(), line.end());
         WriteWholeFile(dir.File("notes.jpg"), text);
+        if (GetParam().secondZeroBytes > 0) {
+            std::vector<std::uint8_t> zeros(GetParam().secondZeroBytes + 2);
+            zeros[0] = 0xFF;
+            zeros[1] = 0xD8;
+            WriteWholeFile(dir.File("second.jpg"), zeros);
+        }
     }
     test::TempDir dir;
 };
@@ -60,18 +69,18 @@ TEST_P(FirstErrorWins, ReportsTheFirstFailingPhotographLikeOneJob) {
         EXPECT_EQ(several.exitCode, 1);
         EXPECT_TRUE(Contains(several.err, "JPEG error #53")) << several.err;
         EXPECT_FALSE(Contains(several.err, "No such file or directory")) << several.err;
+        EXPECT_FALSE(Contains(several.err, "second.jpg")) << several.err;
         EXPECT_EQ(several.err, one.err);
         EXPECT_FALSE(FileExists(dir.Slash() + "out" + jobs + "/index.htm"));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, FirstErrorWins,
-                         ::testing::Values(TErrorCase{"2", 1}, TErrorCase{"3", 1}, TErrorCase{"2", 4 << 20},
-                                           TErrorCase{"3", 4 << 20}),
-                         [](const ::testing::TestParamInfo<TErrorCase>& info) {
-                             return std::string("Jobs") + info.param.jobs +
-                                    (info.param.notJpegBytes > 1 ? "SlowToFail" : "");
-                         });
+                         ::testing::Values(TErrorCase{"Jobs2", "2", 1, 0}, TErrorCase{"Jobs3", "3", 1, 0},
+                                           TErrorCase{"Jobs2FirstSlowToFail", "2", 4 << 20, 0},
+                                           TErrorCase{"Jobs3FirstSlowToFail", "3", 4 << 20, 0},
+                                           TErrorCase{"Jobs2SecondSlowerToFail", "2", 4 << 20, 8 << 20}),
+                         [](const ::testing::TestParamInfo<TErrorCase>& info) { return std::string(info.param.name); });
 
 // How the list names a photograph that lies where the run writes the second display image.
 enum class TSpelling { OtherPath, SymbolicLink, LinkToALink };
