@@ -320,6 +320,25 @@ describe('modern page opened from a folder on disk', () => {
   });
 });
 
+describe('modern page reloaded while the viewer is open', () => {
+  test('shows the same photograph again, and Escape then leaves the viewer\'s history entry', async () => {
+    const { context, page, seen } = await openGallery({ viewport: { width: 1280, height: 800 } }, baseUrl);
+    await page.locator('td a').nth(2).click();
+    await assertShows(page, 3);
+    await page.keyboard.press('ArrowRight');
+    await assertShows(page, 4);
+    await page.reload({ waitUntil: 'load' });
+    await assertShows(page, 4);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => history.state === null && !document.querySelector('dialog').open, null,
+      { timeout: 10000 });
+    await page.waitForLoadState('load');
+    assert.equal(page.url(), baseUrl);
+    assert.deepEqual(seen.errors, []);
+    await context.close();
+  });
+});
+
 describe('modern page source', () => {
   test('script and style together under 12 KB, with no eval and no markup written from data', () => {
     const html = galleryFile('index.htm').toString('utf8');
