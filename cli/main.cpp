@@ -12,6 +12,8 @@
 #include "cli/options.h"
 #include "cli/parallel_run.h"
 #include "cli/stop_signal.h"
+#include "cli/update/source_hash_cache.h"
+#include "cli/update/update_run.h"
 #include "gallery/gallery.h"
 #include "platform/errors.h"
 #include "resample/resample.h"
@@ -38,14 +40,24 @@ int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
     cli::TCliHost host(options.photos, progress, std::cout, options.quiet);
     try {
         const int jobs = cli::EffectiveJobs(options.jobs);
-        if (jobs > 1) {
-            cli::RunParallel(settings, host, jobs);
-        } else {
-            // One job keeps one core busy: the resampling stays on this thread too.
-            const TResampleThreadsScope oneCore(1);
-            TGallery gallery(settings, host);
-            gallery.GenerateOrStop();
+        if (options.update) {
+            // The conversions of an update follow one another; each resamples on every job.
+            const TResampleThreadsScope cores(jobs);
+            const cli::TUpdateSettings update{options.dryRun, cli::DefaultCacheFolder(), &std::cout, nullptr};
+            const cli::TUpdateCounts counts = cli::RunUpdate(settings, host, update);
+            if (!options.quiet || options.dryRun) std::cout << cli::UpdateSummary(counts, options.dryRun) << '\n';
+            return 0;
         }
+        cli::RunFullAndRecord(settings, host, cli::DefaultCacheFolder(), std::cerr, [&] {
+            if (jobs > 1) {
+                cli::RunParallel(settings, host, jobs);
+            } else {
+                // One job keeps one core busy: the resampling stays on this thread too.
+                const TResampleThreadsScope oneCore(1);
+                TGallery gallery(settings, host);
+                gallery.GenerateOrStop();
+            }
+        });
     } catch (...) {
         progress.Finish();
         throw;

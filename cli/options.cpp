@@ -89,6 +89,9 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
         {"--italic", [&] { o.watermarkItalic = true; }},
         {"-q", [&] { o.quiet = true; }},
         {"--quiet", [&] { o.quiet = true; }},
+        {"-u", [&] { o.update = true; }},
+        {"--update", [&] { o.update = true; }},
+        {"--dry-run", [&] { o.dryRun = true; }},
         {"-h", [&] { o.help = true; }},
         {"--help", [&] { o.help = true; }},
     };
@@ -135,6 +138,7 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
         for (auto& line : ReadLinesOfFile(listFile))
             if (!line.empty()) o.photos.push_back(line);
     if (!o.help && o.photos.empty()) throw UsageError("chybí fotografie");
+    if (o.dryRun && !o.update) throw UsageError("volba --dry-run platí jen s --update");
     return o;
 }
 
@@ -176,6 +180,9 @@ std::string HelpText() {
         "Běh:\n"
         "      --list SOUBOR          seznam fotografií, jedna cesta na řádek\n"
         "  -j, --jobs N               počet souběžně využitých jader (výchozí všechna)\n"
+        "  -u, --update               převést jen nové a změněné, přejmenovat přesunuté,\n"
+        "                             smazat soubory fotografií, které v galerii už nejsou\n"
+        "      --dry-run              s --update jen vypsat, co by se udělalo\n"
         "  -q, --quiet                bez průběhu a závěrečné zprávy\n"
         "  -h, --help                 tato nápověda\n"
         "\n"

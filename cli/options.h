@@ -35,6 +35,8 @@ struct TCliOptions {
     int jobs = 0;               // 0: one per core
     bool quiet = false;
     bool help = false;
+    bool update = false;  // redo only what differs from the last run's outputs
+    bool dryRun = false;  // with update: print what would be done, change nothing
 };
 
 // Parses the arguments after the program name. Throws UsageError for bad usage;

@@ -1,0 +1,57 @@
+// What an update does, decided before it touches anything: which outputs are in place,
+// which are moved from another name or copied from a twin, which are converted, and which
+// files of earlier runs no longer belong and are deleted.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/update/manifest.h"
+#include "cli/update/output_recipe.h"
+
+namespace galerie::cli {
+
+// One output file that a full run with the same arguments makes.
+struct TWantedOutput {
+    std::string name;    // NormalOutputName; empty when it lies outside the output folder
+    std::string path;    // OutputFolder + ImageFolder + stem + ending, as the run forms it
+    std::string source;  // the source's content hash; empty when it could not be read
+    std::string recipe;
+    int photo = 0;       // list index
+    TOutputKind kind = TOutputKind::Preview;
+
+    std::string Key() const { return source + ' ' + recipe; }
+    bool Reusable() const { return !name.empty() && !source.empty(); }
+};
+
+// The files of the output folder that the manifest rightly calls the program's own.
+struct TOwnedFiles {
+    std::vector<TOutputRecord> verified;  // records whose file holds the recorded bytes
+    std::set<std::string> owned;          // names of existing files that are the program's
+};
+
+// Reads every recorded file once and keeps the records that still hold (a file that was
+// changed or replaced is nobody's: never reused, never deleted). Pending names whose file
+// exists are owned too. Files that are not regular files are never owned.
+TOwnedFiles FindOwnedFiles(const std::string& outputFolder, const TManifest& manifest);
+
+struct TTransfer {
+    std::string from, to;  // names
+    std::string hash;      // the file's content hash
+    std::size_t wanted;    // index of the output it becomes
+};
+
+struct TUpdatePlan {
+    std::vector<std::size_t> inPlace;  // wanted outputs already there
+    std::vector<TTransfer> moves;      // renames; chains and cycles are fine (done through temporaries)
+    std::vector<TTransfer> copies;     // from an output in its final place (the same photograph twice)
+    std::vector<std::size_t> convert;  // wanted outputs to convert
+    std::vector<std::string> deletions;
+};
+
+TUpdatePlan PlanUpdate(const std::vector<TWantedOutput>& wanted, const TOwnedFiles& owned);
+
+}  // namespace galerie::cli

@@ -1,0 +1,323 @@
+#include "cli/update/update_run.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "cli/update/content_hash.h"
+#include "cli/update/source_hash_cache.h"
+#include "cli/update/update_plan.h"
+#include "cli/update/wanted_outputs.h"
+#include "gallery/gallery.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/replace_file.h"
+#include "resample/resample_threads.h"
+
+namespace galerie::cli {
+
+void TUpdateFiles::Rename(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) throw CannotCreateFile(to, SystemReason(errno));
+}
+
+void TUpdateFiles::Remove(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw CannotCreateFile(path, SystemReason(errno));
+}
+
+void TUpdateFiles::WriteManifest(const std::string& outputFolder, const TManifest& manifest) {
+    cli::WriteManifest(outputFolder, manifest);
+}
+
+namespace {
+
+// The manifest as the work goes on: what each name holds, or that it is being written.
+class TLedger {
+public:
+    TLedger() = default;
+    explicit TLedger(const TManifest& start) {
+        for (const auto& rec : start.outputs) Add(rec);
+        pending_ = start.pending;
+    }
+    void Add(const TOutputRecord& rec) {
+        auto [first, last] = records_.equal_range(rec.name);
+        for (auto it = first; it != last; ++it)
+            if (it->second == rec) return;
+        records_.emplace(rec.name, rec);
+    }
+    // The name no longer holds anything the program knows of.
+    void Forget(const std::string& name) {
+        records_.erase(name);
+        pending_.erase(name);
+    }
+    // The name now holds exactly this output.
+    void Settle(const TOutputRecord& rec) {
+        Forget(rec.name);
+        Add(rec);
+    }
+    void MarkPending(const std::string& name) { pending_.insert(name); }
+    TManifest Manifest() const {
+        TManifest m;
+        for (const auto& [name, rec] : records_) m.outputs.push_back(rec);
+        m.pending = pending_;
+        return m;
+    }
+
+private:
+    std::multimap<std::string, TOutputRecord> records_;
+    std::set<std::string> pending_;
+};
+
+TOutputRecord RecordOf(const TWantedOutput& w, const std::string& hash) { return {w.name, hash, w.source, w.recipe}; }
+
+// Files named by device and inode, so that an alias of a name (another spelling, a linked
+// folder) is recognised without comparing every pair of paths.
+class TFileIdentities {
+public:
+    void Add(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) ids_.insert({st.st_dev, st.st_ino});
+    }
+    bool Contains(const std::string& path) const {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && ids_.count({st.st_dev, st.st_ino}) > 0;
+    }
+
+private:
+    std::set<std::pair<dev_t, ino_t>> ids_;
+};
+
+// A free name beside `path` for a file on its way to another name.
+std::string TemporaryNameBeside(const std::string& path) {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (;;) {
+        std::uint64_t value = generator();
+        std::string name = path + kTemporaryFileMarker;
+        for (int i = 0; i < 12; ++i, value >>= 4) name += kDigits[value & 15];
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0) return name;
+    }
+}
+
+TUpdateCounts CountPhotographs(const std::vector<TWantedOutput>& wanted, const TUpdatePlan& plan) {
+    std::set<int> converted, all;
+    for (const auto& w : wanted) all.insert(w.photo);
+    for (std::size_t i : plan.convert) converted.insert(wanted[i].photo);
+    return {static_cast<int>(converted.size()), static_cast<int>(all.size() - converted.size()),
+            static_cast<int>(plan.deletions.size())};
+}
+
+void PrintPlan(std::ostream& out, const std::string& folder, const std::vector<TWantedOutput>& wanted,
+               const TUpdatePlan& plan) {
+    for (const auto& m : plan.moves) out << "přesunout  " << folder + m.from << " -> " << folder + m.to << '\n';
+    for (const auto& c : plan.copies) out << "zkopírovat " << folder + c.from << " -> " << folder + c.to << '\n';
+    for (std::size_t i : plan.convert) out << "převést    " << wanted[i].path << '\n';
+    for (const auto& name : plan.deletions) out << "smazat     " << folder + name << '\n';
+}
+
+// The work of an update once it is planned; `ledger` follows every step.
+class TUpdateWork {
+public:
+    TUpdateWork(TGallerySettings& settings, TCliHost& host, TUpdateFiles& files, const std::string& folder,
+                const std::vector<TWantedOutput>& wanted, const TUpdatePlan& plan, TLedger& ledger)
+        : settings_(settings), host_(host), files_(files), folder_(folder), wanted_(wanted), plan_(plan),
+          ledger_(ledger) {}
+
+    // Writes down, before anything moves, every name the work may leave a file under.
+    void Journal() {
+        for (const auto& m : plan_.moves) {
+            const TWantedOutput& w = wanted_[m.wanted];
+            temporaries_.push_back(TemporaryNameBeside(folder_ + m.from).substr(folder_.size()));
+            ledger_.Add({temporaries_.back(), m.hash, w.source, w.recipe});
+            ledger_.Add(RecordOf(w, m.hash));
+        }
+        for (const auto& c : plan_.copies) ledger_.Add(RecordOf(wanted_[c.wanted], c.hash));
+        for (std::size_t i : plan_.convert)
+            if (!wanted_[i].name.empty()) ledger_.MarkPending(wanted_[i].name);
+        files_.WriteManifest(folder_, ledger_.Manifest());
+    }
+
+    // Every move goes through a temporary name first, so that chains and cycles of renames
+    // (001 to 002 while 002 goes to 001) never overwrite a file that still has to move.
+    void MoveAndCopy() {
+        for (std::size_t k = 0; k < plan_.moves.size(); ++k) {
+            const TTransfer& m = plan_.moves[k];
+            files_.Rename(folder_ + m.from, folder_ + temporaries_[k]);
+            ledger_.Forget(m.from);
+        }
+        for (std::size_t k = 0; k < plan_.moves.size(); ++k) {
+            const TTransfer& m = plan_.moves[k];
+            const TWantedOutput& w = wanted_[m.wanted];
+            RefuseToOverwriteSource(w.path);
+            files_.Rename(folder_ + temporaries_[k], w.path);
+            ledger_.Forget(temporaries_[k]);
+            ledger_.Settle(RecordOf(w, m.hash));
+        }
+        for (const auto& c : plan_.copies) {
+            const TWantedOutput& w = wanted_[c.wanted];
+            const auto bytes = ReadWholeFile(folder_ + c.from);
+            RefuseToOverwriteSource(w.path);
+            TReplaceFile copy(w.path);
+            copy.Write(bytes.data(), bytes.size());
+            copy.Commit();
+            ledger_.Settle(RecordOf(w, c.hash));
+        }
+    }
+
+    // Deletes what no output keeps; never a file that is also a wanted output under another
+    // spelling, nor one of the photographs.
+    int DeleteStale() {
+        TFileIdentities keep;
+        for (const auto& w : wanted_) keep.Add(w.path);
+        for (const auto& source : host_.Sources()) keep.Add(source);
+        int deleted = 0;
+        for (const auto& name : plan_.deletions) {
+            const std::string path = folder_ + name;
+            if (!keep.Contains(path)) {
+                files_.Remove(path);
+                ++deleted;
+            }
+            ledger_.Forget(name);
+        }
+        return deleted;
+    }
+
+    // Converts what the plan says, photograph by photograph, with the run's stop points.
+    int Convert(TGallery& gallery) {
+        std::map<int, std::vector<std::size_t>> byPhoto;
+        for (std::size_t i : plan_.convert) byPhoto[wanted_[i].photo].push_back(i);
+        host_.SetProgressMax(static_cast<int>(byPhoto.size()) - 1);
+        int done = 0;
+        for (const auto& [photo, outputs] : byPhoto) {
+            gallery.Pump();
+            gallery.CheckStop();
+            const std::string& source = host_.Sources()[static_cast<std::size_t>(photo)];
+            host_.Progress().Begin(done + 1, source);
+            for (std::size_t i : outputs) {
+                const TWantedOutput& w = wanted_[i];
+                const bool preview = w.kind == TOutputKind::Preview;
+                const double height = preview ? settings_.PreviewMaxHeight() : settings_.ImageMaxHeight();
+                const double width = preview ? settings_.PreviewMaxWidth() : settings_.ImageMaxWidth();
+                gallery.Resize(source, w.path, height, width);
+                if (w.Reusable()) ledger_.Settle(RecordOf(w, HashFileContent(w.path)));
+            }
+            host_.SetProgressPosition(done++);
+        }
+        return done;
+    }
+
+private:
+    void RefuseToOverwriteSource(const std::string& path) {
+        if (host_.IsSourcePhotograph(path)) throw CannotCreateFile(path, kSourcePhotographReason);
+    }
+
+    TGallerySettings& settings_;
+    TCliHost& host_;
+    TUpdateFiles& files_;
+    const std::string& folder_;
+    const std::vector<TWantedOutput>& wanted_;
+    const TUpdatePlan& plan_;
+    TLedger& ledger_;
+    std::vector<std::string> temporaries_;  // of each move, by index
+};
+
+}  // namespace
+
+std::string UpdateSummary(const TUpdateCounts& c, bool dryRun) {
+    if (dryRun)
+        return "Převedlo by se fotografií: " + std::to_string(c.converted) +
+               ", znovu použilo: " + std::to_string(c.reused) + ", smazalo souborů: " + std::to_string(c.deleted) + ".";
+    return "Převedeno fotografií: " + std::to_string(c.converted) + ", znovu použito: " + std::to_string(c.reused) +
+           ", smazáno souborů: " + std::to_string(c.deleted) + ".";
+}
+
+TUpdateCounts RunUpdate(TGallerySettings& settings, TCliHost& host, const TUpdateSettings& options) {
+    TUpdateFiles realFiles;
+    TUpdateFiles& files = options.files ? *options.files : realFiles;
+    const std::string folder = settings.OutputFolder();
+    if (folder.empty()) throw EInOutError(kUnableToCreateDirectory);  // as the run's folder preparation
+    const TManifest recorded = ReadManifest(folder).value_or(TManifest{});
+
+    TSourceHashCache hashes(options.cacheFolder);
+    const std::vector<TWantedOutput> wanted = WantedOutputs(settings, host, host.Sources(), hashes);
+    const TOwnedFiles owned = FindOwnedFiles(folder, recorded);
+    const TUpdatePlan plan = PlanUpdate(wanted, owned);
+    TUpdateCounts counts = CountPhotographs(wanted, plan);
+    if (options.dryRun) {
+        if (options.report) PrintPlan(*options.report, folder, wanted, plan);
+        return counts;
+    }
+
+    TGallery gallery(settings, host);
+    gallery.BeginRun();
+    // Only records that still hold are carried on; the rest are not the program's files.
+    TManifest start;
+    start.outputs = owned.verified;
+    for (const auto& name : recorded.pending)
+        if (owned.owned.count(name)) start.pending.insert(name);
+    TLedger ledger(start);
+    TUpdateWork work(settings, host, files, folder, wanted, plan, ledger);
+    try {
+        work.Journal();
+        work.MoveAndCopy();
+        counts.deleted = work.DeleteStale();
+        counts.converted = work.Convert(gallery);
+        hashes.Save();
+        gallery.FinishRun();
+    } catch (...) {
+        // Whatever has been done is written down, so the next update goes on from here.
+        try {
+            files.WriteManifest(folder, ledger.Manifest());
+        } catch (...) {
+        }
+        hashes.Save();
+        throw;
+    }
+    files.WriteManifest(folder, ledger.Manifest());
+    return counts;
+}
+
+void RunFullAndRecord(TGallerySettings& settings, TCliHost& host, const std::string& cacheFolder,
+                      std::ostream& warnings, const std::function<void()>& run) {
+    const std::string folder = settings.OutputFolder();
+    if (folder.empty()) return run();  // the run fails at its folder preparation
+    std::optional<TLedger> ledger;
+    std::vector<TWantedOutput> wanted;
+    TSourceHashCache hashes(cacheFolder);
+    try {
+        TLedger start(ReadManifest(folder).value_or(TManifest{}));
+        wanted = WantedOutputs(settings, host, host.Sources(), hashes);
+        for (const auto& w : wanted)
+            if (!w.name.empty()) start.MarkPending(w.name);
+        if (!DirectoryExists(folder)) ForceDirectories(folder);
+        TUpdateFiles().WriteManifest(folder, start.Manifest());
+        ledger = std::move(start);
+    } catch (const EManifestError& e) {
+        warnings << "galerie-cli: " << e.what() << "; záznam zůstává, jak je\n";
+    } catch (const std::exception&) {
+        // The run meets the same fault and reports it; there is nothing to record.
+    }
+    run();
+    hashes.Save();
+    if (!ledger) return;
+    for (const auto& w : wanted) {
+        if (!w.Reusable()) continue;
+        try {
+            ledger->Settle(RecordOf(w, HashFileContent(w.path)));
+        } catch (const std::exception&) {
+            // stays pending: the program's own file, not reused
+        }
+    }
+    try {
+        TUpdateFiles().WriteManifest(folder, ledger->Manifest());
+    } catch (const std::exception& e) {
+        warnings << "galerie-cli: " << ErrorMessageOf(e) << '\n';
+    }
+}
+
+}  // namespace galerie::cli

@@ -1,0 +1,39 @@
+#include "cli/update/wanted_outputs.h"
+
+#include <map>
+
+#include "gallery/gallery.h"
+
+namespace galerie::cli {
+
+std::vector<TWantedOutput> WantedOutputs(TGallerySettings& settings, TRunHost& host,
+                                         const std::vector<std::string>& sources, TSourceHashCache& hashes) {
+    auto hashOf = [&hashes](const std::string& path) { return hashes.HashOf(path); };
+    const std::string previewRecipe = OutputRecipe(settings, host, TOutputKind::Preview, hashOf);
+    const std::string displayRecipe = OutputRecipe(settings, host, TOutputKind::Display, hashOf);
+    const std::string outputFolder = settings.OutputFolder();
+    const std::string imageFolder = settings.ImageFolder();
+    const std::string prefix = settings.NamePrefix();
+
+    std::vector<TWantedOutput> wanted;
+    wanted.reserve(2 * sources.size());
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        std::string source;
+        try {
+            source = hashes.HashOf(sources[i]);
+        } catch (const std::exception&) {
+            // the conversion meets the same fault and reports it
+        }
+        const int photo = static_cast<int>(i);
+        const std::string stem = imageFolder + ImageStem(prefix, photo + 1);
+        for (const auto& [ending, kind, recipe] :
+             {std::tuple{"_nahled.jpg", TOutputKind::Preview, &previewRecipe},
+              std::tuple{".jpg", TOutputKind::Display, &displayRecipe}}) {
+            wanted.push_back({NormalOutputName(stem + ending), outputFolder + stem + ending, source, *recipe, photo,
+                              kind});
+        }
+    }
+    return wanted;
+}
+
+}  // namespace galerie::cli

@@ -1,0 +1,21 @@
+// The output files that a full run with the current settings and list makes, each with
+// what decides its bytes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/update/source_hash_cache.h"
+#include "cli/update/update_plan.h"
+#include "gallery/gallery_settings.h"
+#include "gallery/run_host.h"
+
+namespace galerie::cli {
+
+// Preview then display image of every photograph, in list order. A source that cannot be
+// read gets no hash (its conversion reports the error in its turn); what reading the
+// settings or the watermark picture throws is passed on.
+std::vector<TWantedOutput> WantedOutputs(TGallerySettings& settings, TRunHost& host,
+                                         const std::vector<std::string>& sources, TSourceHashCache& hashes);
+
+}  // namespace galerie::cli
