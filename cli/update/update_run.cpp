@@ -1,9 +1,11 @@
 #include "cli/update/update_run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -184,6 +186,7 @@ public:
             }
             ledger_.Forget(name);
         }
+        RemoveEmptiedFolders();
         return deleted;
     }
 
@@ -212,6 +215,17 @@ public:
     }
 
 private:
+    // An image folder left empty by the moves and deletions (the image folder was renamed)
+    // goes too; a folder with anything else in it stays.
+    void RemoveEmptiedFolders() {
+        std::set<std::filesystem::path> folders;
+        for (const auto& m : plan_.moves) folders.insert(std::filesystem::path(m.from).parent_path());
+        for (const auto& name : plan_.deletions) folders.insert(std::filesystem::path(name).parent_path());
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+            for (auto folder = *it; !folder.empty(); folder = folder.parent_path())
+                if (::rmdir((folder_ + folder.string()).c_str()) != 0) break;
+    }
+
     void RefuseToOverwriteSource(const std::string& path) {
         if (host_.IsSourcePhotograph(path)) throw CannotCreateFile(path, kSourcePhotographReason);
     }
