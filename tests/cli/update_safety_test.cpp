@@ -1,0 +1,160 @@
+// What an update must never do: publish where the photographs come from, delete a file the
+// program did not make, trust a manifest it cannot read, or change anything in a dry run.
+#include <pwd.h>
+#include <unistd.h>
+
+#include "cli/update/manifest.h"
+#include "cli/update_fixture.h"
+
+namespace galerie::test {
+namespace {
+
+using UpdateSafety = UpdateFixture;
+
+std::string ManifestOf(const std::string& out) { return SlurpText(out + cli::kManifestName); }
+
+TEST_F(UpdateSafety, TheManifestNamesNoSourceFolderFileUserOrHost) {
+    ASSERT_EQ(Full().exitCode, 0);
+    std::reverse(list.begin(), list.end());
+    list.push_back(NewPhoto("tajna-schuzka.jpg", 320, 240));
+    ASSERT_EQ(Update().exitCode, 0);
+
+    const std::string manifest = ManifestOf(Out());
+    ASSERT_NE(manifest.find("obr/007.jpg"), std::string::npos);  // it does describe the outputs
+    std::vector<std::string> secrets = {dir.Slash(), "fotky-jany", "dovolena", "babicka", "tajna", "cache"};
+    if (const passwd* user = ::getpwuid(::getuid()); user && std::string(user->pw_name).size() >= 3)
+        secrets.push_back(user->pw_name);
+    if (char host[256] = {}; ::gethostname(host, sizeof host - 1) == 0 && std::string(host).size() >= 3)
+        secrets.push_back(host);
+    for (const auto& secret : secrets) EXPECT_EQ(manifest.find(secret), std::string::npos) << secret;
+    // The paths are kept in the user's own cache instead.
+    EXPECT_NE(SlurpText(Cache() + "/galerie/source-hashes.json").find("tajna-schuzka.jpg"), std::string::npos);
+}
+
+TEST_F(UpdateSafety, ADeletedCacheOnlyCostsHashingTheSourcesAgain) {
+    ASSERT_EQ(Full().exitCode, 0);
+    fs::remove_all(Cache());
+    std::swap(list[0], list[5]);
+    const TCliResult update = Update();
+    ASSERT_EQ(update.exitCode, 0) << update.err;
+    EXPECT_EQ(SummaryOf(update.out).converted, 0);
+    EXPECT_EQ(FilesBelow(Out()), FreshTree());
+    EXPECT_TRUE(fs::exists(Cache() + "/galerie/source-hashes.json"));
+}
+
+TEST_F(UpdateSafety, FilesTheProgramDidNotMakeSurvive) {
+    ASSERT_EQ(Full().exitCode, 0);
+    const std::map<std::string, std::string> strangers = {
+        {"obr/moje-foto.jpg", "the user's own photograph"},
+        {"obr/009.jpg", "a file under a name the program could have used"},
+        {"index.htm.bak", "a backup of the page"},
+        {"obr/006.jpg", "an output the user replaced with something else"},
+    };
+    for (const auto& [name, text] : strangers) WriteWholeFile(Out() + name, {text.begin(), text.end()});
+    list.resize(3);  // photographs 4 to 6 leave the gallery
+    const TCliResult update = Update();
+    ASSERT_EQ(update.exitCode, 0) << update.err;
+    for (const auto& [name, text] : strangers) EXPECT_EQ(SlurpText(Out() + name), text) << name;
+    EXPECT_FALSE(fs::exists(Out() + "obr/004.jpg"));
+    EXPECT_FALSE(fs::exists(Out() + "obr/006_nahled.jpg"));
+    EXPECT_EQ(SummaryOf(update.out).deleted, 5);
+}
+
+struct TBadManifest {
+    const char* name;
+    std::function<std::string(const std::string& good)> make;
+    const char* says;
+};
+
+void PrintTo(const TBadManifest& bad, std::ostream* out) { *out << bad.name; }
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    if (const auto at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+class BadManifests : public UpdateFixture, public ::testing::WithParamInterface<TBadManifest> {};
+
+TEST_P(BadManifests, AreRefusedByAnUpdateAndLeftAloneByAFullRun) {
+    ASSERT_EQ(Full().exitCode, 0);
+    const std::string bad = GetParam().make(ManifestOf(Out()));
+    WriteWholeFile(Out() + cli::kManifestName, {bad.begin(), bad.end()});
+    const auto before = FilesBelow(Out());
+
+    list.pop_back();
+    const TCliResult update = Update();
+    EXPECT_EQ(update.exitCode, 1);
+    EXPECT_NE(update.err.find("Záznam galerie"), std::string::npos) << update.err;
+    EXPECT_NE(update.err.find(GetParam().says), std::string::npos) << update.err;
+    EXPECT_EQ(FilesBelow(Out()), before);
+
+    const TCliResult full = Full();
+    EXPECT_EQ(full.exitCode, 0) << full.err;
+    EXPECT_NE(full.err.find("Záznam galerie"), std::string::npos);
+    EXPECT_EQ(ManifestOf(Out()), bad);
+}
+
+const TBadManifest kBadManifests[] = {
+    {"NotJson", [](const std::string&) { return std::string("obr/001.jpg\n"); }, "poškozený"},
+    {"CutShort", [](const std::string& good) { return good.substr(0, good.size() / 2); }, "poškozený"},
+    {"FromANewerVersion", [](const std::string& good) { return Replaced(good, "\"format\": 1", "\"format\": 2"); },
+     "novější"},
+    {"ANameOutsideTheFolder",
+     [](const std::string& good) { return Replaced(good, "\"obr/001.jpg\"", "\"../fotky-jany/dovolena-u-more-1.jpg\""); },
+     "poškozený"},
+    {"ARecipeThatIsNotThere", [](const std::string& good) { return Replaced(good, "\"recipe\": 0", "\"recipe\": 7"); },
+     "poškozený"},
+    {"AHashThatIsNoHash", [](const std::string& good) { return Replaced(good, "\"hash\": \"", "\"hash\": \"x"); },
+     "poškozený"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BadManifests, ::testing::ValuesIn(kBadManifests),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateSafety, ADryRunTellsWhatItWouldDoAndChangesNothing) {
+    ASSERT_EQ(Full().exitCode, 0);
+    const auto before = FilesBelow(Out());
+    const std::string cacheBefore = SlurpText(Cache() + "/galerie/source-hashes.json");
+    list.erase(list.begin() + 1);
+    list.push_back(NewPhoto("nova.jpg", 200, 300));
+    list.push_back(list[0]);
+
+    const TCliResult dry = Update({"--dry-run"});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    const std::string o = Out();
+    for (const std::string& line :
+         {"přesunout  " + o + "obr/003.jpg -> " + o + "obr/002.jpg", "převést    " + o + "obr/006.jpg",
+          "zkopírovat " + o + "obr/001_nahled.jpg -> " + o + "obr/007_nahled.jpg",
+          std::string("Převedlo by se fotografií: 1, znovu použilo: 6, smazalo souborů: 0.")})
+        EXPECT_NE(dry.out.find(line + "\n"), std::string::npos) << line << "\n" << dry.out;
+    EXPECT_EQ(FilesBelow(Out()), before);
+    EXPECT_EQ(SlurpText(Cache() + "/galerie/source-hashes.json"), cacheBefore);
+
+    ASSERT_EQ(Update().exitCode, 0);  // and the real update does what it said
+    EXPECT_EQ(FilesBelow(Out()), FreshTree());
+}
+
+TEST_F(UpdateSafety, ADryRunNeedsUpdate) {
+    const TCliResult r = Run(Out(), {"--dry-run"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_FALSE(fs::exists(Out()));
+}
+
+TEST_F(UpdateSafety, AnUpdateThatFailedOnAPhotographIsFinishedByTheNext) {
+    ASSERT_EQ(Full().exitCode, 0);
+    const std::string good = SlurpText(list[3]);
+    list.insert(list.begin(), NewPhoto("nova.jpg", 200, 300));
+    WriteWholeFile(list[4], {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'});
+    const TCliResult failed = Update();
+    ASSERT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.err.find("JPEG error"), std::string::npos) << failed.err;
+
+    WriteWholeFile(list[4], {good.begin(), good.end()});
+    const TCliResult again = Update();
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(FilesBelow(Out()), FreshTree());
+    EXPECT_TRUE(TemporaryFilesIn(Out()).empty());
+}
+
+}  // namespace
+}  // namespace galerie::test
