@@ -17,6 +17,7 @@ declare -A optional_groups=(
 packages=(
   build-essential cmake ninja-build pkg-config
   libjpeg62-turbo-dev libjpeg-turbo-progs
+  nlohmann-json3-dev libxxhash-dev
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig xvfb xauth
