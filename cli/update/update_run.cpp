@@ -19,7 +19,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
-#include "resample/resample_threads.h"
 
 namespace galerie::cli {
 

@@ -1,0 +1,138 @@
+// An update interrupted anywhere (a stop request, a fault while files are renamed, the
+// power failing then) leaves a folder that the next update turns into the fresh run's.
+#include <sstream>
+
+#include "cli/cli_host.h"
+#include "cli/cli_settings.h"
+#include "cli/options.h"
+#include "cli/update/source_hash_cache.h"
+#include "cli/update/update_run.h"
+#include "cli/update_fixture.h"
+#include "platform/errors.h"
+
+namespace galerie::test {
+namespace {
+
+// The update of the fixture's gallery run inside the test, on a host of the test's choice.
+template <typename Host = cli::TCliHost>
+struct TInProcessUpdate {
+    explicit TInProcessUpdate(const UpdateFixture& f) {
+        std::vector<std::string> args = {"-o", f.Out()};
+        args.insert(args.end(), f.options.begin(), f.options.end());
+        args.insert(args.end(), f.list.begin(), f.list.end());
+        options = cli::ParseOptions(args);
+    }
+    cli::TUpdateCounts Run(cli::TUpdateFiles* files = nullptr) {
+        cli::TCliSettings settings(options);
+        cli::TProgressReporter progress(stderr, true, false);
+        std::ostringstream messages, report;
+        Host host(options.photos, progress, messages, true);
+        return cli::RunUpdate(settings, host, {false, cli::DefaultCacheFolder(), &report, files});
+    }
+    cli::TCliOptions options;
+};
+
+// Asks for a stop once the second photograph of the update has been converted.
+class TStopAfterTwo : public cli::TCliHost {
+public:
+    using TCliHost::TCliHost;
+    void SetProgressPosition(int position) override {
+        TCliHost::SetProgressPosition(position);
+        if (position == 1) SetCaption(kCaptionIdle);  // what Ctrl-C does at the next pump
+    }
+};
+
+class UpdateInterruption : public UpdateFixture {
+public:
+    // An edit with renames, new photographs and conversions of every display image.
+    void EditMuch() {
+        std::swap(list[0], list[3]);
+        list.insert(list.begin(), {NewPhoto("nova-1.jpg", 300, 200), NewPhoto("nova-2.jpg", 200, 300)});
+        options = {"--width", "500"};
+    }
+    void ExpectTheNextUpdateFinishesTheWork() {
+        const TCliResult again = Update();
+        ASSERT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_EQ(FilesBelow(Out()), FreshTree());
+        EXPECT_TRUE(TemporaryFilesIn(Out()).empty());
+    }
+};
+
+TEST_F(UpdateInterruption, AStopRequestMidList) {
+    ASSERT_EQ(Full().exitCode, 0);
+    EditMuch();
+    TInProcessUpdate<TStopAfterTwo> update(*this);
+    EXPECT_THROW(update.Run(), EAbort);
+    EXPECT_TRUE(TemporaryFilesIn(Out()).empty());
+
+    // The two photographs converted before the stop are recorded and not converted again.
+    const TCliResult again = Update();
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(SummaryOf(again.out).converted, 6);
+    EXPECT_EQ(FilesBelow(Out()), FreshTree());
+}
+
+// Renames that fail at one point: with an error the program sees (and records what it has
+// done), or with the power failing (nothing more is written, not even the manifest).
+class TFaultyFiles : public cli::TUpdateFiles {
+public:
+    TFaultyFiles(int renamesBefore, bool afterTheRename, bool powerLoss)
+        : left_(renamesBefore), after_(afterTheRename), powerLoss_(powerLoss) {}
+    void Rename(const std::string& from, const std::string& to) override {
+        Dead();
+        if (left_-- > 0) return TUpdateFiles::Rename(from, to);
+        if (after_) TUpdateFiles::Rename(from, to);
+        failed_ = true;
+        throw CannotCreateFile(to, "injected fault");
+    }
+    void Remove(const std::string& path) override {
+        Dead();
+        TUpdateFiles::Remove(path);
+    }
+    void WriteManifest(const std::string& folder, const cli::TManifest& manifest) override {
+        Dead();
+        TUpdateFiles::WriteManifest(folder, manifest);
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    void Dead() const {
+        if (failed_ && powerLoss_) throw CannotCreateFile("", "no power");
+    }
+    int left_;
+    bool after_, powerLoss_, failed_ = false;
+};
+
+struct TRenameFault {
+    int renamesBefore;
+    bool afterTheRename;
+    bool powerLoss;
+};
+
+void PrintTo(const TRenameFault& f, std::ostream* out) {
+    *out << "fault at rename " << f.renamesBefore << (f.afterTheRename ? " after it" : " before it")
+         << (f.powerLoss ? ", power lost" : "");
+}
+
+class RenameFaults : public UpdateInterruption, public ::testing::WithParamInterface<TRenameFault> {};
+
+TEST_P(RenameFaults, AreRepairedByTheNextUpdate) {
+    ASSERT_EQ(Full().exitCode, 0);
+    EditMuch();
+    TFaultyFiles files(GetParam().renamesBefore, GetParam().afterTheRename, GetParam().powerLoss);
+    EXPECT_THROW(TInProcessUpdate<>(*this).Run(&files), EFCreateError);
+    ASSERT_TRUE(files.Failed());
+    ExpectTheNextUpdateFinishesTheWork();
+}
+
+// The edit moves the previews of 6 photographs (their display images are converted anew):
+// 12 renames, the first 6 to temporary names.
+INSTANTIATE_TEST_SUITE_P(Table, RenameFaults,
+                         ::testing::Values(TRenameFault{0, false, false}, TRenameFault{3, true, false},
+                                           TRenameFault{6, false, false}, TRenameFault{8, true, false},
+                                           TRenameFault{11, true, false}, TRenameFault{0, true, true},
+                                           TRenameFault{4, false, true}, TRenameFault{6, true, true},
+                                           TRenameFault{9, false, true}, TRenameFault{11, true, true}));
+
+}  // namespace
+}  // namespace galerie::test
