@@ -127,7 +127,9 @@ public:
     TUpdateWork(TGallerySettings& settings, TCliHost& host, TUpdateFiles& files, const std::string& folder,
                 const std::vector<TWantedOutput>& wanted, const TUpdatePlan& plan, TLedger& ledger)
         : settings_(settings), host_(host), files_(files), folder_(folder), wanted_(wanted), plan_(plan),
-          ledger_(ledger) {}
+          ledger_(ledger) {
+        for (const auto& source : host_.Sources()) sources_.Add(source);
+    }
 
     // Writes down, before anything moves, every name the work may leave a file under.
     void Journal() {
@@ -173,13 +175,12 @@ public:
     // Deletes what no output keeps; never a file that is also a wanted output under another
     // spelling, nor one of the photographs.
     int DeleteStale() {
-        TFileIdentities keep;
-        for (const auto& w : wanted_) keep.Add(w.path);
-        for (const auto& source : host_.Sources()) keep.Add(source);
+        TFileIdentities wantedFiles;
+        for (const auto& w : wanted_) wantedFiles.Add(w.path);
         int deleted = 0;
         for (const auto& name : plan_.deletions) {
             const std::string path = folder_ + name;
-            if (!keep.Contains(path)) {
+            if (!wantedFiles.Contains(path) && !sources_.Contains(path)) {
                 files_.Remove(path);
                 ++deleted;
             }
@@ -225,8 +226,9 @@ private:
                 if (::rmdir((folder_ + folder.string()).c_str()) != 0) break;
     }
 
+    // The engine's check, against the identities of the photographs taken once.
     void RefuseToOverwriteSource(const std::string& path) {
-        if (host_.IsSourcePhotograph(path)) throw CannotCreateFile(path, kSourcePhotographReason);
+        if (sources_.Contains(path)) throw CannotCreateFile(path, kSourcePhotographReason);
     }
 
     TGallerySettings& settings_;
@@ -237,6 +239,7 @@ private:
     const TUpdatePlan& plan_;
     TLedger& ledger_;
     std::vector<std::string> temporaries_;  // of each move, by index
+    TFileIdentities sources_;
 };
 
 }  // namespace
