@@ -38,7 +38,7 @@ public:
     using TCliHost::TCliHost;
     void SetProgressPosition(int position) override {
         TCliHost::SetProgressPosition(position);
-        if (position == 1) SetCaption(kCaptionIdle);  // what Ctrl-C does at the next pump
+        if (position == 1) SetRunState(TRunState::Stopped);  // what Ctrl-C does at the next pump
     }
 };
 
