@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
             std::cout << galerie::cli::HelpText();
             return 0;
         }
+        if (options.version) {
+            std::cout << galerie::cli::VersionText();
+            return 0;
+        }
         return RunGallery(options, argc, argv);
     } catch (const galerie::cli::UsageError& e) {
         std::cerr << "galerie-cli: " << e.what() << "\n\n" << galerie::cli::HelpText();

@@ -94,6 +94,7 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
         {"--dry-run", [&] { o.dryRun = true; }},
         {"-h", [&] { o.help = true; }},
         {"--help", [&] { o.help = true; }},
+        {"--version", [&] { o.version = true; }},
     };
 
     bool onlyPhotos = false;
@@ -137,7 +138,7 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
     if (!listFile.empty())
         for (auto& line : ReadLinesOfFile(listFile))
             if (!line.empty()) o.photos.push_back(line);
-    if (!o.help && o.photos.empty()) throw UsageError("chybí fotografie");
+    if (!o.help && !o.version && o.photos.empty()) throw UsageError("chybí fotografie");
     if (o.dryRun && !o.update) throw UsageError("volba --dry-run platí jen s --update");
     return o;
 }
@@ -185,9 +186,14 @@ std::string HelpText() {
         "      --dry-run              s --update jen vypsat, co by se udělalo\n"
         "  -q, --quiet                bez průběhu a závěrečné zprávy\n"
         "  -h, --help                 tato nápověda\n"
+        "      --version              verze programu\n"
         "\n"
         "Ctrl+C zastaví generování: hotové obrázky zůstanou, stránka se nezapíše.\n"
         "Návratový kód: 0 hotovo, 1 chyba, 2 špatné volby, 130 zastaveno.\n";
+}
+
+std::string VersionText() {
+    return "galerie-cli " GALERIE_VERSION "\n";
 }
 
 }  // namespace galerie::cli

@@ -37,6 +37,7 @@ struct TCliOptions {
     bool help = false;
     bool update = false;  // redo only what differs from the last run's outputs
     bool dryRun = false;  // with update: print what would be done, change nothing
+    bool version = false;
 };
 
 // Parses the arguments after the program name. Throws UsageError for bad usage;
@@ -45,6 +46,9 @@ TCliOptions ParseOptions(const std::vector<std::string>& args);
 
 // Czech help text.
 std::string HelpText();
+
+// "galerie-cli " and the version of the build, one line.
+std::string VersionText();
 
 // "#RRGGBB" (or "RRGGBB") as 0x00BBGGRR.
 TColor ParseColor(const std::string& text);

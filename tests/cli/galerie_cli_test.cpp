@@ -132,6 +132,12 @@ TEST_F(GalerieCli, BadOptionsPrintUsageAndExitTwo) {
     EXPECT_EQ(Slurp(dir.File("stderr.txt")), "'abc' is not a valid integer value.\n");
 }
 
+TEST_F(GalerieCli, VersionPrintsTheProjectVersionAndExitsZero) {
+    EXPECT_EQ(Wait(Start({"--version"}, dir)), 0);
+    EXPECT_EQ(Slurp(dir.File("stdout.txt")), "galerie-cli " GALERIE_PROJECT_VERSION "\n");
+    EXPECT_EQ(Slurp(dir.File("stderr.txt")), "");
+}
+
 TEST_F(GalerieCli, CtrlCStopsLikeTheStopCommand) {
     // Many conversions, so the run is still busy when the signal comes.
     std::vector<std::string> args = {"-q", "-o", out(), "--jobs", "1"};

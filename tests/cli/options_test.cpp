@@ -85,5 +85,11 @@ TEST(ParseOptions, BadUsageIsAUsageError) {
     EXPECT_TRUE(ParseOptions({"--help"}).help);
 }
 
+TEST(ParseOptions, VersionNeedsNoPhotographs) {
+    EXPECT_TRUE(ParseOptions({"--version"}).version);
+    EXPECT_FALSE(ParseOptions({"a.jpg"}).version);
+    EXPECT_THROW(ParseOptions({"--version=1"}), UsageError);
+}
+
 }  // namespace
 }  // namespace galerie::cli
