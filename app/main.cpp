@@ -1,9 +1,11 @@
 // The window program: Qt's application object, the Czech translation of Qt's own words,
-// the one window, and the message loop until that window closes.
+// the one window with the photographs named on the command line, and the message loop
+// until that window closes.
 #include <QApplication>
 #include <QTranslator>
 
 #include "app/czech_translations.h"
+#include "app/message_boxes.h"
 #include "app/unit1.h"
 
 int main(int argc, char* argv[]) {
@@ -13,5 +15,9 @@ int main(int argc, char* argv[]) {
 
     galerie::TForm1 Form1;
     Form1.show();
+    // Files a file manager opens with the program; Qt has taken its own options out of argv.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    galerie::RunHandler([&] { Form1.AddCommandLineFiles(arguments); });
     return application.exec();
 }

@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 
+#include "app/command_line_files.h"
 #include "app/font_list.h"
 #include "app/message_boxes.h"
 #include "app/preview_picture.h"
@@ -232,7 +233,19 @@ void TForm1::Button1Click() {
     OpenPictureDialog1.SetOptions({.allowMultiSelect = true, .fileMustExist = true});
     OpenPictureDialog1.SetFilter(QStringLiteral("Obrázky (*.jpg)|*.jpg"));
     OpenPictureDialog1.SetFilterIndex(2);
-    const QStringList files = ExecuteOpenPictureDialog1();
+    AppendRows(ExecuteOpenPictureDialog1());
+    // Confirmed or not, the preview shows the first row, which may be an older one.
+    if (ListBox1.count() > 0) LoadPreview(ListBox1.item(0)->text().toStdString());
+}
+
+void TForm1::AddCommandLineFiles(const QStringList& arguments) {
+    const QStringList files = JpegFilesOf(arguments);
+    if (files.isEmpty()) return;
+    AppendRows(files);
+    LoadPreview(ListBox1.item(0)->text().toStdString());
+}
+
+void TForm1::AppendRows(const QStringList& files) {
     for (const QString& file : files) {
         host_.Pump();  // the window stays responsive while a long selection is added
         ListBox1.addItem(file);
@@ -240,8 +253,6 @@ void TForm1::Button1Click() {
         FitLabel(Label11);
         UpdateListState();
     }
-    // Confirmed or not, the preview shows the first row, which may be an older one.
-    if (ListBox1.count() > 0) LoadPreview(ListBox1.item(0)->text().toStdString());
 }
 
 void TForm1::ListBox1Click() {

@@ -105,6 +105,11 @@ public:
     void Image2Click();
     void Button4Click();
 
+    // Appends the JPEG files among the program's arguments to the list, as the open
+    // dialog does, and previews the first row; other arguments are left out. Nothing
+    // changes when there is no such file.
+    void AddCommandLineFiles(const QStringList& arguments);
+
     // Loads the file into the preview; the old picture stays when loading fails.
     void LoadPreview(const std::string& path);
 
@@ -130,6 +135,8 @@ private:
     void CreateControls();
     void ConnectHandlers();
     void SelectRowQuietly(int row);
+    // Adds the files at the end of the list, updating the count and the commands.
+    void AppendRows(const QStringList& files);
 
     TFormSettings settings_{*this};
     TFormRunHost host_{*this};
