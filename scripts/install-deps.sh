@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing, fuzzing and benchmarking need.
+# Installs every Debian package that building, testing, fuzzing, benchmarking and
+# packaging need.
 # Idempotent: packages already present are skipped, and apt-get update runs at most once.
 #
 #   scripts/install-deps.sh [GROUP...]
@@ -23,6 +24,8 @@ packages=(
   fonts-liberation2 fontconfig xvfb xauth
   clang-14 libclang-rt-14-dev
   chromium
+  # the package, its icon, and its checks (scripts/package-test.sh)
+  librsvg2-bin lintian desktop-file-utils appstream man-db bash-completion x11-utils
 )
 # Node.js and npm drive the browser test. A machine that already has them from another
 # source keeps its own: Debian's packages would conflict with it.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, runs the whole suite headless, then
-# builds the test programs again with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs them too.
+# Installs what is missing, builds everything, runs the whole suite headless, builds
+# and checks the Debian package, then builds the test programs again with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs them too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +13,8 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGALERIE_BUILD_GUI=ON -DGALERIE_BUILD_BENCH=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The Debian package of that build: made, checked, installed, run and purged.
+scripts/package-test.sh build
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGALERIE_SANITIZE=ON \
   -DGALERIE_BUILD_GUI=OFF -DGALERIE_BUILD_BENCH=OFF
