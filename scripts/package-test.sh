@@ -53,6 +53,13 @@ dpkg-query -W -f='${Version}' galerie | grep -qx "$version" || fail "installed v
 (cd "$work" && galerie-cli -q -o gallery "$photo")
 [ -s "$work/gallery/index.htm" ] && [ -s "$work/gallery/obr/001.jpg" ] && [ -s "$work/gallery/obr/001_nahled.jpg" ] ||
   fail "the installed galerie-cli wrote no gallery"
+# Every page theme the package installs is found by the installed program.
+for folder in /usr/share/galerie/themes/*/; do
+  [ -d "$folder" ] || continue
+  theme=$(basename "$folder")
+  (cd "$work" && galerie-cli -q --theme "$theme" -o "$theme" "$photo") || fail "galerie-cli --theme $theme failed"
+  [ -s "$work/$theme/index.htm" ] || fail "galerie-cli --theme $theme wrote no page"
+done
 
 # The window, given the photograph as a file manager gives it, shows itself and stays.
 mkdir -m 700 "$work/runtime"
@@ -66,10 +73,11 @@ env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/runtime" xvfb-run -a -s "-screen 0
   kill -0 $pid || { cat "$2" >&2; exit 1; }
   kill $pid; wait $pid 2>/dev/null || true' sh "$photo" "$work/galerie.log" || fail "the installed galerie did not show its window"
 
-page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings galerie-cli 2>"$work/man-warnings")
+page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings galerie-cli 2>"$work/man-warnings") ||
+  fail "man galerie-cli: $(cat "$work/man-warnings")"
 [ ! -s "$work/man-warnings" ] || fail "man galerie-cli: $(cat "$work/man-warnings")"
 grep -q -- "--output" <<<"$page" || fail "man galerie-cli shows no options"
-LC_ALL=C.UTF-8 man galerie >/dev/null
+LC_ALL=C.UTF-8 man galerie >/dev/null || fail "man galerie failed"
 
 bash -c 'source /usr/share/bash-completion/bash_completion
   _completion_loader galerie-cli; complete -p galerie-cli' >/dev/null || fail "no bash completion for galerie-cli"
