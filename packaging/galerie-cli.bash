@@ -16,6 +16,17 @@ _galerie_cli_options()
         }'
 }
 
+# Offers the page themes: the built-in classic and the theme folders beside the program.
+_galerie_cli_themes()
+{
+    local program themes=classic folder
+    program=$(type -P "$1") || return
+    for folder in "${program%/*}"/../share/galerie/themes/*/; do
+        [[ -d $folder ]] && folder=${folder%/} && themes+=" ${folder##*/}"
+    done
+    COMPREPLY=($(compgen -W "$themes" -- "$cur"))
+}
+
 _galerie_cli()
 {
     local cur prev words cword split
@@ -33,6 +44,7 @@ _galerie_cli()
         case $argument in
             SLOŽKA) _filedir -d; return ;;
             SOUBOR) _filedir; return ;;
+            MOTIV) _galerie_cli_themes "${words[0]}"; return ;;
             *'|'*) COMPREPLY=($(compgen -W "${argument//|/ }" -- "$cur")); return ;;
             ?*) return ;;  # a number, text or colour: nothing to offer
         esac

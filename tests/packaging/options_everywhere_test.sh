@@ -53,4 +53,10 @@ expect "B.JPEG a.jpg sub" -q ""
 expect "B.JPEG a.jpg notes.txt sub" --list ""
 expect "B.JPEG a.jpg notes.txt sub" exif ""
 expect "" --visibility ""
+# Page themes: the built-in one and those beside the program (a build copies them there).
+themes="classic"
+for folder in "$(dirname "$cli")"/../share/galerie/themes/*/; do
+  [ -d "$folder" ] && themes+=" $(basename "$folder")"
+done
+expect "$themes" --theme ""
 exit $status
