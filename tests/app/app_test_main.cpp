@@ -1,7 +1,8 @@
 // Test entry: a widget application on the offscreen platform, so no display is needed.
 // Run as "app_tests --grab-screen FILE" it instead saves the picture of the whole screen
-// of the X display it is given, once something has appeared at the window's place or
-// after ten seconds (used by the smoke test of the real program).
+// of the X display it is given, once something has appeared at the window's place (or
+// after ten seconds) and the screen has stopped changing (used by the smoke tests of the
+// real program).
 #include <cstring>
 #include <thread>
 
@@ -25,6 +26,14 @@ int GrabScreen(int argc, char** argv) {
         // The bare screen is black; the window's corner is not.
         if (shot.toImage().pixelColor(270, 160) != QColor(Qt::black)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // The window may still be filling itself (a photograph named on its command line is
+    // loaded after the first paint): take the screen once it has not changed for 600 ms.
+    for (int attempt = 0, unchanged = 0; attempt < 50 && unchanged < 3; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        QPixmap again = screen->grabWindow(0);
+        unchanged = again.toImage() == shot.toImage() ? unchanged + 1 : 0;
+        shot = again;
     }
     return shot.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 3;
 }
