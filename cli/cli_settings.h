@@ -26,6 +26,8 @@ public:
     std::string FooterLine(int i) override { return Line(o_.footerLines, i); }
     bool DateCaptions() override { return o_.dateCaptions; }
     bool RotateByExif() override { return o_.rotateByExif; }
+    TOrientationMode OrientationMode() override { return o_.orientationMode; }
+    bool EnlargeSmallPhotographs() override { return o_.enlargeSmall; }
     std::string WatermarkText() override { return o_.watermarkText; }
     std::string WatermarkPicture() override { return o_.watermarkPicture; }
     int WatermarkVisibility() override { return o_.watermarkVisibility; }

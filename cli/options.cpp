@@ -35,6 +35,21 @@ int ParseSmallInt(const std::string& option, const std::string& text, int low, i
     return *v;
 }
 
+// all, quarter or none; the last of --orientation and --no-rotate given wins.
+void SetOrientation(TCliOptions& o, const std::string& value) {
+    if (value == "all") {
+        o.rotateByExif = true;
+        o.orientationMode = TOrientationMode::All;
+    } else if (value == "quarter") {
+        o.rotateByExif = true;
+        o.orientationMode = TOrientationMode::Quarter;
+    } else if (value == "none") {
+        o.rotateByExif = false;
+    } else {
+        throw UsageError("volba --orientation chce all, quarter nebo none, ne '" + value + "'");
+    }
+}
+
 }  // namespace
 
 TColor ParseColor(const std::string& text) {
@@ -78,6 +93,7 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
         {"--font", [&](const std::string& v) { o.watermarkFontName = v; }},
         {"--font-size", [&](const std::string& v) { o.watermarkFontSize = v; }},
         {"--color", [&](const std::string& v) { o.watermarkColor = ParseColor(v); }},
+        {"--orientation", [&](const std::string& v) { SetOrientation(o, v); }},
         {"--list", [&](const std::string& v) { listFile = v; }},
         {"-j", [&](const std::string& v) { o.jobs = ParseSmallInt("--jobs", v, 1, 256); }},
         {"--jobs", [&](const std::string& v) { o.jobs = ParseSmallInt("--jobs", v, 1, 256); }},
@@ -85,6 +101,7 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
     const std::map<std::string, std::function<void()>> flags = {
         {"--dates", [&] { o.dateCaptions = true; }},
         {"--no-rotate", [&] { o.rotateByExif = false; }},
+        {"--no-enlarge", [&] { o.enlargeSmall = false; }},
         {"--bold", [&] { o.watermarkBold = true; }},
         {"--italic", [&] { o.watermarkItalic = true; }},
         {"-q", [&] { o.quiet = true; }},
@@ -161,7 +178,11 @@ std::string HelpText() {
         "      --preview-height N     max. výška náhledu (výchozí 120)\n"
         "      --width N              max. šířka obrázku (výchozí 800)\n"
         "      --height N             max. výška obrázku (výchozí 800)\n"
-        "      --no-rotate            neotáčet podle EXIF\n"
+        "      --orientation REŽIM    otáčení podle EXIF: quarter jen o čtvrt otáčky\n"
+        "                             (kódy 5 až 8, výchozí), all všech osm kódů\n"
+        "                             včetně zrcadlení a půl otáčky, none vůbec\n"
+        "      --no-rotate            totéž co --orientation none\n"
+        "      --no-enlarge           menší fotografie nezvětšovat, nechat jejich velikost\n"
         "Stránka:\n"
         "      --per-row N            náhledů na řádek (výchozí 7)\n"
         "      --header SOUBOR        hlavička stránky (výchozí skript a úvodní značky)\n"

@@ -25,7 +25,9 @@ struct TCliOptions {
     std::string previewsPerRow = "7";
     std::vector<std::string> headerLines, footerLines;
     bool dateCaptions = false;
-    bool rotateByExif = true;
+    bool rotateByExif = true;  // --orientation none and --no-rotate turn it off
+    TOrientationMode orientationMode = TOrientationMode::Quarter;
+    bool enlargeSmall = true;
     std::string watermarkText, watermarkPicture;
     int watermarkVisibility = 1;
     std::string watermarkFontName = "Courier New";

@@ -19,10 +19,12 @@ std::int64_t RoundSide(long double side) {
 
 }  // namespace
 
-TTargetSize FitTargetSize(std::int32_t width, std::int32_t height, double heightLimit, double widthLimit) {
+TTargetSize FitTargetSize(std::int32_t width, std::int32_t height, double heightLimit, double widthLimit,
+                          bool enlarge) {
     if (width < 1 || height < 1) throw EMathError(kDivisionByZero);
     const double s = height > width ? static_cast<double>(static_cast<long double>(heightLimit) / height)
                                     : static_cast<double>(static_cast<long double>(widthLimit) / width);
+    if (!enlarge && s > 1) return {width, height};
     return {RoundSide(static_cast<long double>(width) * s), RoundSide(static_cast<long double>(height) * s)};
 }
 

@@ -12,6 +12,8 @@ struct TTargetSize {
 
 // Scale s = heightLimit / H when H > W, else widthLimit / W (formed in extended precision,
 // held as a 64-bit double); each side W * s, H * s rounded to nearest, halves to even.
-TTargetSize FitTargetSize(std::int32_t width, std::int32_t height, double heightLimit, double widthLimit);
+// Without `enlarge`, a scale above 1 keeps the photograph's own size instead.
+TTargetSize FitTargetSize(std::int32_t width, std::int32_t height, double heightLimit, double widthLimit,
+                          bool enlarge = true);
 
 }  // namespace galerie

@@ -15,8 +15,21 @@
 
 namespace galerie {
 
-// The quarter turn that the orientation stage makes, if any.
-enum class TQuarterTurn { None, Clockwise, CounterClockwise };
+// What the orientation stage does to the decoded photograph: nothing, one of the two
+// quarter turns, or (when all the EXIF codes are followed) a mirror or the half turn.
+enum class TOrientationTurn {
+    None,
+    Clockwise,         // code 6
+    CounterClockwise,  // code 8
+    Mirror,            // code 2: left and right swapped
+    HalfTurn,          // code 3
+    Flip,              // code 4: top and bottom swapped
+    Transpose,         // code 5: mirrored along the diagonal from the top left
+    Transverse,        // code 7: mirrored along the diagonal from the top right
+};
+
+// True for the turns that swap width and height.
+bool SwapsSides(TOrientationTurn turn);
 
 // The decoded and turned source of the last preview conversion, kept for the display
 // conversion of the same photograph that follows it, so that a photograph is decoded
@@ -24,7 +37,7 @@ enum class TQuarterTurn { None, Clockwise, CounterClockwise };
 struct TDecodedSource {
     std::vector<std::uint8_t> compressed;
     TRgbBitmap bitmap;
-    TQuarterTurn turn = TQuarterTurn::None;
+    TOrientationTurn turn = TOrientationTurn::None;
     bool valid = false;
     void Clear() { *this = TDecodedSource(); }
 };
@@ -56,12 +69,13 @@ public:
     // Converts one photograph into one output JPEG file.
     void Resize(const std::string& source, const std::string& target, double heightLimit, double widthLimit);
 
-    // Turns the working bitmap by a quarter turn when the EXIF orientation asks for it.
+    // Turns the working bitmap when the EXIF orientation asks for it.
     void CorrectOrientation(const std::string& source, TRgbBitmap& bitmap);
-    // The stage in two halves: the decision (reads the EXIF record, and RotateByExif for
-    // the codes that turn) and the turn with its pump and stop points.
-    TQuarterTurn OrientationTurn(const std::string& source);
-    void TurnBitmap(TRgbBitmap& bitmap, TQuarterTurn turn);
+    // The stage in two halves: the decision (reads the EXIF record, then OrientationMode
+    // and RotateByExif for the codes that may turn) and the turn with its pump and stop
+    // points, the same for every kind of turn.
+    TOrientationTurn OrientationTurn(const std::string& source);
+    void TurnBitmap(TRgbBitmap& bitmap, TOrientationTurn turn);
     // The pump and stop points of a turn of a width x height source, without the copy:
     // for a source that was turned already by the conversion before.
     void PassTurnPumpPoints(std::int32_t width, std::int32_t height);
@@ -114,7 +128,7 @@ private:
     // preview conversion just before when `keptBytes` says the source is those very bytes.
     struct TOrientedSource {
         TRgbBitmap bitmap;
-        TQuarterTurn turn;
+        TOrientationTurn turn;
     };
     TOrientedSource DecodeAndOrient(const std::string& source, const TJPEGImage& jpeg, bool keptBytes);
     // OutputFolder + ImageFolder, read in that order.

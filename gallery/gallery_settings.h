@@ -14,6 +14,12 @@ namespace galerie {
 // A colour as the window keeps it: 0x00BBGGRR.
 using TColor = std::uint32_t;
 
+// Which EXIF orientation codes the orientation stage follows when RotateByExif is on.
+enum class TOrientationMode {
+    Quarter,  // the quarter turns only: 5 and 6 clockwise, 7 and 8 counter-clockwise
+    All,      // all eight codes, the mirrors and the half turn included
+};
+
 class TGallerySettings {
 public:
     virtual ~TGallerySettings() = default;
@@ -39,6 +45,10 @@ public:
 
     virtual bool DateCaptions() = 0;
     virtual bool RotateByExif() = 0;
+    // Settings the window has no control for: it always makes the quarter turns only and
+    // always scales a photograph to its limit, smaller ones included.
+    virtual TOrientationMode OrientationMode() { return TOrientationMode::Quarter; }
+    virtual bool EnlargeSmallPhotographs() { return true; }
 
     virtual std::string WatermarkText() = 0;
     virtual std::string WatermarkPicture() = 0;   // path of a JPEG file, empty when none

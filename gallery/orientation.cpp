@@ -1,5 +1,5 @@
-// The orientation stage: a quarter turn of the decoded photograph when its EXIF
-// orientation asks for one and turning is on.
+// The orientation stage: the decoded photograph turned (or mirrored) when its EXIF
+// orientation asks for it and turning is on.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -18,23 +18,50 @@ constexpr std::int32_t kTurnStripRows = 16;
 
 }  // namespace
 
-TQuarterTurn TGallery::OrientationTurn(const std::string& source) {
+bool SwapsSides(TOrientationTurn turn) {
+    return turn == TOrientationTurn::Clockwise || turn == TOrientationTurn::CounterClockwise ||
+           turn == TOrientationTurn::Transpose || turn == TOrientationTurn::Transverse;
+}
+
+namespace {
+
+// The quarter turns: 5 turns like 6 and 7 like 8, without the mirror; codes 2, 3 and 4
+// leave the photograph as decoded.
+TOrientationTurn QuarterTurnFor(std::uint8_t orientation) {
+    switch (orientation) {
+        case 5: case 6: return TOrientationTurn::Clockwise;
+        case 7: case 8: return TOrientationTurn::CounterClockwise;
+        default: return TOrientationTurn::None;
+    }
+}
+
+// Every code, so that the photograph stands upright as a viewer shows it.
+TOrientationTurn FullTurnFor(std::uint8_t orientation) {
+    switch (orientation) {
+        case 2: return TOrientationTurn::Mirror;
+        case 3: return TOrientationTurn::HalfTurn;
+        case 4: return TOrientationTurn::Flip;
+        case 5: return TOrientationTurn::Transpose;
+        case 7: return TOrientationTurn::Transverse;
+        default: return QuarterTurnFor(orientation);
+    }
+}
+
+}  // namespace
+
+TOrientationTurn TGallery::OrientationTurn(const std::string& source) {
     std::uint8_t orientation = 0;
     {
         TExif exif;  // read in every conversion, whether turning is on or not
         exif.ReadFromFile(source);
         orientation = exif.Orientation;
     }
-    // Only the quarter turns are made: 5 turns like 6 and 7 like 8, without the mirror;
-    // codes 2, 3 and 4 leave the photograph as decoded.
-    TQuarterTurn turn;
-    if (orientation == 7 || orientation == 8)
-        turn = TQuarterTurn::CounterClockwise;
-    else if (orientation == 5 || orientation == 6)
-        turn = TQuarterTurn::Clockwise;
-    else
-        return TQuarterTurn::None;
-    return Settings().RotateByExif() ? turn : TQuarterTurn::None;
+    TOrientationTurn turn = QuarterTurnFor(orientation);
+    // The mode matters only for the codes whose two readings differ.
+    const bool modeMatters = orientation >= 2 && orientation <= 7 && orientation != 6;
+    if (modeMatters && Settings().OrientationMode() == TOrientationMode::All) turn = FullTurnFor(orientation);
+    if (turn == TOrientationTurn::None) return turn;
+    return Settings().RotateByExif() ? turn : TOrientationTurn::None;
 }
 
 void TGallery::CorrectOrientation(const std::string& source, TRgbBitmap& bitmap) {
@@ -49,41 +76,79 @@ void TGallery::PassTurnPumpPoints(std::int32_t width, std::int32_t height) {
     }
 }
 
-void TGallery::TurnBitmap(TRgbBitmap& bitmap, TQuarterTurn turn) {
-    if (turn == TQuarterTurn::None) return;
+namespace {
+
+// The turns that swap the sides: source (x, y) goes to (y, x), with the column counted
+// from the right when `reverseRows` (H - 1 - y) and the row from the bottom when
+// `reverseColumns` (W - 1 - x). Clockwise reverses the rows, counter-clockwise the
+// columns, the transverse mirror both and the transpose neither.
+void CopySwappingSides(TGallery& gallery, const TRgbBitmap& bitmap, TRgbBitmap& scratch, bool reverseRows,
+                       bool reverseColumns) {
     const std::int32_t width = bitmap.Width();
     const std::int32_t height = bitmap.Height();
-    TRgbBitmap scratch(height, width, TPixelInit::Unspecified);  // every pixel is copied in
     const std::uint8_t* const from = bitmap.Data();
     std::uint8_t* const to = scratch.Data();
     const std::ptrdiff_t fromRow = static_cast<std::ptrdiff_t>(width) * kPixelBytes;
     const std::ptrdiff_t toRow = static_cast<std::ptrdiff_t>(height) * kPixelBytes;
-    // Source (x, y) goes to (H - 1 - y, x) clockwise and to (y, W - 1 - x) counter-clockwise.
     // The copy runs down strips of source rows, so that consecutive writes land side by
     // side in one scratch row rather than a whole scratch row apart. Each row's pump and
     // stop test still come before any of its pixels, and each pixel has its own point.
     for (std::int32_t top = 0; top < height; top += kTurnStripRows) {
         const std::int32_t rows = std::min(kTurnStripRows, height - top);
         for (std::int32_t y = top; y < top + rows; ++y) {
-            Pump();
-            CheckStop();
+            gallery.Pump();
+            gallery.CheckStop();
         }
-        // Clockwise, the strip's bottom row lands leftmost, so it is read bottom to top;
-        // either way the writes move forward through the scratch row.
-        const bool clockwise = turn == TQuarterTurn::Clockwise;
-        const std::int32_t firstY = clockwise ? top + rows - 1 : top;
-        const std::ptrdiff_t inStep = clockwise ? -fromRow : fromRow;
+        // With the rows reversed the strip's bottom row lands leftmost, so it is read
+        // bottom to top; either way the writes move forward through the scratch row.
+        const std::int32_t firstY = reverseRows ? top + rows - 1 : top;
+        const std::ptrdiff_t inStep = reverseRows ? -fromRow : fromRow;
+        const std::ptrdiff_t outColumn = reverseRows ? height - 1 - firstY : top;
         for (std::int32_t x = 0; x < width; ++x) {
             // Byte offsets: a pointer stepped past the strip's first row would leave the buffer.
             std::ptrdiff_t in = firstY * fromRow + static_cast<std::ptrdiff_t>(x) * kPixelBytes;
-            std::ptrdiff_t out = clockwise ? x * toRow + static_cast<std::ptrdiff_t>(height - 1 - firstY) * kPixelBytes
-                                           : (width - 1 - x) * toRow + static_cast<std::ptrdiff_t>(top) * kPixelBytes;
+            const std::ptrdiff_t outRow = reverseColumns ? width - 1 - x : x;
+            std::ptrdiff_t out = outRow * toRow + outColumn * kPixelBytes;
             for (std::int32_t k = 0; k < rows; ++k, in += inStep, out += kPixelBytes) {
-                PumpAndCheckStopInLoop();
+                gallery.PumpAndCheckStopInLoop();
                 std::memcpy(to + out, from + in, kPixelBytes);
             }
         }
     }
+}
+
+// The mirrors and the half turn: source (x, y) goes to (W - 1 - x or x, H - 1 - y or y).
+void CopyKeepingSides(TGallery& gallery, const TRgbBitmap& bitmap, TRgbBitmap& scratch, bool mirrorColumns,
+                      bool mirrorRows) {
+    const std::int32_t width = bitmap.Width();
+    const std::int32_t height = bitmap.Height();
+    for (std::int32_t y = 0; y < height; ++y) {
+        gallery.Pump();
+        gallery.CheckStop();
+        const std::uint8_t* in = bitmap.ScanLine(y);
+        std::uint8_t* const outRow = scratch.ScanLine(mirrorRows ? height - 1 - y : y);
+        for (std::int32_t x = 0; x < width; ++x, in += kPixelBytes) {
+            gallery.PumpAndCheckStopInLoop();
+            std::memcpy(outRow + static_cast<std::ptrdiff_t>(mirrorColumns ? width - 1 - x : x) * kPixelBytes, in,
+                        kPixelBytes);
+        }
+    }
+}
+
+}  // namespace
+
+void TGallery::TurnBitmap(TRgbBitmap& bitmap, TOrientationTurn turn) {
+    if (turn == TOrientationTurn::None) return;
+    const bool swap = SwapsSides(turn);
+    // Every pixel is copied in.
+    TRgbBitmap scratch(swap ? bitmap.Height() : bitmap.Width(), swap ? bitmap.Width() : bitmap.Height(),
+                       TPixelInit::Unspecified);
+    using enum TOrientationTurn;
+    if (swap)
+        CopySwappingSides(*this, bitmap, scratch, turn == Clockwise || turn == Transverse,
+                          turn == CounterClockwise || turn == Transverse);
+    else
+        CopyKeepingSides(*this, bitmap, scratch, turn == Mirror || turn == HalfTurn, turn == Flip || turn == HalfTurn);
     bitmap = std::move(scratch);
 }
 

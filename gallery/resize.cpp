@@ -23,7 +23,7 @@ float VisibilityFactor(int position) {
 
 TGallery::TOrientedSource TGallery::DecodeAndOrient(const std::string& source, const TJPEGImage& jpeg,
                                                     bool keptBytes) {
-    std::optional<TQuarterTurn> decided;
+    std::optional<TOrientationTurn> decided;
     if (keptBytes) {
         // The same bytes decode to the same pixels; the stage still reads the EXIF record
         // and RotateByExif and passes its pump and stop points, without copying again.
@@ -31,12 +31,17 @@ TGallery::TOrientedSource TGallery::DecodeAndOrient(const std::string& source, c
         if (*decided == decoded_.turn) {
             TOrientedSource kept{std::move(decoded_.bitmap), *decided};
             decoded_.Clear();
-            if (kept.turn != TQuarterTurn::None) PassTurnPumpPoints(kept.bitmap.Height(), kept.bitmap.Width());
+            if (kept.turn != TOrientationTurn::None) {
+                // The points of a turn of the source as decoded, before the turn.
+                const bool swapped = SwapsSides(kept.turn);
+                PassTurnPumpPoints(swapped ? kept.bitmap.Height() : kept.bitmap.Width(),
+                                   swapped ? kept.bitmap.Width() : kept.bitmap.Height());
+            }
             return kept;
         }
     }
     decoded_.Clear();  // free the kept pixels before decoding
-    TOrientedSource fresh{TRgbBitmap(), TQuarterTurn::None};
+    TOrientedSource fresh{TRgbBitmap(), TOrientationTurn::None};
     jpeg.DecodeTo(fresh.bitmap);
     // A fresh photograph's EXIF record is read after the decoding.
     fresh.turn = decided ? *decided : OrientationTurn(source);
@@ -56,7 +61,8 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
         jpeg.LoadFromFile(source);
     auto [working, turn] = DecodeAndOrient(source, jpeg, keptBytes);
 
-    const TTargetSize size = FitTargetSize(working.Width(), working.Height(), heightLimit, widthLimit);
+    const TTargetSize size =
+        FitTargetSize(working.Width(), working.Height(), heightLimit, widthLimit, settings_.EnlargeSmallPhotographs());
     // A side below 1 (limits of 0 or below) gives an empty target, which the resampler refuses.
     const std::int64_t width = std::max<std::int64_t>(size.Width, 0);
     const std::int64_t height = std::max<std::int64_t>(size.Height, 0);

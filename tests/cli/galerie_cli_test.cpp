@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -116,6 +117,48 @@ TEST_F(GalerieCli, SameFilesAsTheEngineDrivenByAFakeWindow) {
     ASSERT_EQ(Wait(Start(args, dir)), 0) << Slurp(dir.File("stderr.txt"));
     for (const char* name : {"obr/001_nahled.jpg", "obr/001.jpg", "obr/002_nahled.jpg", "obr/002.jpg", "index.htm"})
         EXPECT_EQ(ReadWholeFile(dir.Slash() + "engine/" + name), ReadWholeFile(dir.Slash() + "cli/" + name)) << name;
+}
+
+double MeanDifference(const std::string& a, const std::string& b) {
+    TJPEGImage ja, jb;
+    ja.LoadFromFile(a);
+    jb.LoadFromFile(b);
+    TRgbBitmap ba, bb;
+    ja.DecodeTo(ba);
+    jb.DecodeTo(bb);
+    if (ba.Width() != bb.Width() || ba.Height() != bb.Height()) return 255;
+    double sum = 0;
+    const std::size_t bytes = static_cast<std::size_t>(ba.Width()) * ba.Height() * 3;
+    for (std::size_t i = 0; i < bytes; ++i) sum += std::abs(int(ba.Data()[i]) - int(bb.Data()[i]));
+    return sum / static_cast<double>(bytes);
+}
+
+// A phone photograph taken upside down (code 3) comes out upright only when all codes
+// are followed; the upright sample of the same scene is the yardstick.
+TEST_F(GalerieCli, OrientationAllTurnsAnUpsideDownPhotographUpright) {
+    const std::string upright = test::TestPhoto("orientation/landscape_1.jpg");
+    const std::string upsideDown = test::TestPhoto("orientation/landscape_3.jpg");
+    for (const char* mode : {"all", "quarter"}) {
+        const std::string folder = dir.Slash() + mode + "/";
+        ASSERT_EQ(Wait(Start({"-q", "--orientation", mode, "-o", folder, upright, upsideDown}, dir)), 0)
+            << Slurp(dir.File("stderr.txt"));
+        const double difference = MeanDifference(folder + "obr/001.jpg", folder + "obr/002.jpg");
+        if (std::string(mode) == "all")
+            EXPECT_LT(difference, 8.0);
+        else
+            EXPECT_GT(difference, 20.0);
+    }
+}
+
+TEST_F(GalerieCli, NoEnlargeWritesASmallPhotographAtItsOwnSize) {
+    const std::string small = test::TestPhoto("camera-le/sony_cybershot_3.jpg");  // 450 x 311 once turned
+    ASSERT_EQ(Wait(Start({"-q", "--no-enlarge", "-o", out(), small}, dir)), 0) << Slurp(dir.File("stderr.txt"));
+    TJPEGImage image, preview;
+    image.LoadFromFile(out() + "obr/001.jpg");
+    preview.LoadFromFile(out() + "obr/001_nahled.jpg");
+    EXPECT_EQ(image.Width(), 450);
+    EXPECT_EQ(image.Height(), 311);
+    EXPECT_EQ(preview.Width(), 120);  // still shrunk to the preview's limit
 }
 
 TEST_F(GalerieCli, MissingPhotographIsAnErrorWithItsFullPath) {

@@ -70,6 +70,36 @@ TEST(ParseOptions, EveryOptionReachesItsSetting) {
     EXPECT_EQ(o.photos, (std::vector<std::string>{"-dash.jpg", "x.jpg", "y.jpg"}));
 }
 
+TEST(ParseOptions, OrientationModesAndNoRotateLastOneWins) {
+    struct Case {
+        std::vector<std::string> args;
+        bool rotate;
+        TOrientationMode mode;
+    };
+    const Case cases[] = {
+        {{}, true, TOrientationMode::Quarter},
+        {{"--orientation", "all"}, true, TOrientationMode::All},
+        {{"--orientation=quarter"}, true, TOrientationMode::Quarter},
+        {{"--orientation", "none"}, false, TOrientationMode::Quarter},
+        {{"--no-rotate"}, false, TOrientationMode::Quarter},
+        {{"--no-rotate", "--orientation", "all"}, true, TOrientationMode::All},
+        {{"--orientation", "all", "--no-rotate"}, false, TOrientationMode::All},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("a.jpg");
+        const TCliOptions o = ParseOptions(args);
+        EXPECT_EQ(o.rotateByExif, c.rotate) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(o.orientationMode, c.mode) << ::testing::PrintToString(c.args);
+    }
+    EXPECT_THROW(ParseOptions({"--orientation", "half", "a.jpg"}), UsageError);
+}
+
+TEST(ParseOptions, NoEnlargeKeepsSmallPhotographsSizes) {
+    EXPECT_TRUE(ParseOptions({"a.jpg"}).enlargeSmall);
+    EXPECT_FALSE(ParseOptions({"--no-enlarge", "a.jpg"}).enlargeSmall);
+}
+
 TEST(ParseOptions, BadUsageIsAUsageError) {
     const std::vector<std::vector<std::string>> bad = {
         {},                              // nothing to do

@@ -43,6 +43,26 @@ TEST(FitTargetSize, LongerSideMeetsItsLimitHalvesToEven) {
     }
 }
 
+// Without enlarging, a scale above 1 keeps the photograph's size; a shrink is untouched.
+TEST(FitTargetSize, WithoutEnlargingASmallPhotographKeepsItsSize) {
+    const FitCase cases[] = {
+        {450, 311, 800, 800, 450, 311},    // enlarged to 800 x 553 otherwise
+        {2, 2, 800, 800, 2, 2},            // to 800 x 800 otherwise
+        {100, 80, 120, 120, 100, 80},
+        {500, 700, 800, 300, 500, 700},    // the height limit alone would enlarge it
+        {800, 600, 800, 800, 800, 600},    // exactly the limit
+        {1600, 1200, 120, 120, 120, 90},   // shrinking goes on as before
+        {2000, 3000, 100, 800, 67, 100},
+        {640, 480, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const TTargetSize t = FitTargetSize(c.w, c.h, c.heightLimit, c.widthLimit, false);
+        EXPECT_EQ(t.Width, c.tw);
+        EXPECT_EQ(t.Height, c.th);
+    }
+}
+
 TEST(VisibilityFactor, IsTheFloatNearestToTenths) {
     const double exact[] = {0,
                             0.100000001490116119384765625,

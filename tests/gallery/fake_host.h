@@ -24,6 +24,8 @@ public:
     std::string watermarkFontSize = "11";
     std::vector<std::string> header, footer;
     bool dateCaptions = false, rotateByExif = true;
+    TOrientationMode orientationMode = TOrientationMode::Quarter;
+    bool enlargeSmall = true;
     std::string watermarkText, watermarkPicture;
     int watermarkVisibility = 1;
     std::string watermarkFontName = "Courier New";
@@ -49,6 +51,8 @@ public:
     std::string FooterLine(int i) override { return Line("FooterLine", footer, i); }
     bool DateCaptions() override { return Read("DateCaptions", dateCaptions); }
     bool RotateByExif() override { return Read("RotateByExif", rotateByExif); }
+    TOrientationMode OrientationMode() override { return Read("OrientationMode", orientationMode); }
+    bool EnlargeSmallPhotographs() override { return Read("EnlargeSmallPhotographs", enlargeSmall); }
     std::string WatermarkText() override { return Read("WatermarkText", watermarkText); }
     std::string WatermarkPicture() override { return Read("WatermarkPicture", watermarkPicture); }
     int WatermarkVisibility() override { return Read("WatermarkVisibility", watermarkVisibility); }

@@ -1,8 +1,11 @@
-// The orientation stage: which EXIF codes turn the photograph, the pixel mapping of the
-// two quarter turns, the EXIF read in every conversion and a stop in the middle of a turn.
+// The orientation stage: which EXIF codes turn the photograph in either mode, the pixel
+// mapping of every turn and mirror, the EXIF read in every conversion and a stop in the
+// middle of a turn.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <optional>
 
 #include "common/jpeg_fixtures.h"
@@ -83,6 +86,144 @@ TEST_F(Orientation, QuarterTurnsFollowTheCodeTable) {
         TRgbBitmap bitmap = FromRows({"abc", "def"});
         gallery.CorrectOrientation(Source(c.code), bitmap);
         EXPECT_EQ(bitmap, FromRows(c.expected));
+    }
+}
+
+// How a camera stores the scene a b c / d e f under each EXIF code: the code says where
+// the stored top row and left column belong in the upright picture (2: the top row, read
+// from the right; 5: the left column, read from the top; 7: the right column, read from
+// the bottom; and so on).
+struct StoredCase {
+    std::uint16_t code;
+    std::vector<std::string> stored;
+};
+const StoredCase kStoredScenes[] = {
+    {1, {"abc", "def"}},       {2, {"cba", "fed"}},       {3, {"fed", "cba"}},       {4, {"def", "abc"}},
+    {5, {"ad", "be", "cf"}},   {6, {"cf", "be", "ad"}},   {7, {"fc", "eb", "da"}},   {8, {"da", "eb", "fc"}},
+};
+
+TEST_F(Orientation, AllModeStandsEveryCodeUpright) {
+    settings.orientationMode = TOrientationMode::All;
+    const TRgbBitmap upright = FromRows({"abc", "def"});
+    for (const StoredCase& c : kStoredScenes) {
+        SCOPED_TRACE("code " + std::to_string(c.code));
+        TRgbBitmap bitmap = FromRows(c.stored);
+        gallery.CorrectOrientation(Source(c.code), bitmap);
+        EXPECT_EQ(bitmap, upright);
+    }
+}
+
+// The quarter mode keeps its table whatever the other codes would need: 2, 3 and 4 stay as
+// stored, 5 and 7 are turned without their mirror and so stand upright but mirrored.
+TEST_F(Orientation, QuarterModeLeavesMirrorsAndTheHalfTurnAlone) {
+    settings.orientationMode = TOrientationMode::Quarter;
+    const std::map<std::uint16_t, std::vector<std::string>> expected = {
+        {1, {"abc", "def"}}, {2, {"cba", "fed"}}, {3, {"fed", "cba"}}, {4, {"def", "abc"}},
+        {5, {"cba", "fed"}}, {6, {"abc", "def"}}, {7, {"cba", "fed"}}, {8, {"abc", "def"}},
+    };
+    for (const StoredCase& c : kStoredScenes) {
+        SCOPED_TRACE("code " + std::to_string(c.code));
+        TRgbBitmap bitmap = FromRows(c.stored);
+        gallery.CorrectOrientation(Source(c.code), bitmap);
+        EXPECT_EQ(bitmap, FromRows(expected.at(c.code)));
+    }
+}
+
+// Both modes agree wherever the quarter turns are the whole story, also on sizes that
+// leave part strips of the turn's copy; turning off wins over either mode.
+TEST_F(Orientation, ModesAgreeOnOneSixEightAndUnknownCodes) {
+    for (auto [w, h] : {std::pair{35, 39}, std::pair{1, 7}, std::pair{7, 1}}) {
+        for (std::uint16_t code : {0, 1, 6, 8, 9, 255}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " code " + std::to_string(code));
+            const std::string source = Source(code);
+            TRgbBitmap quarter = test::PatternBitmap(w, h), all = test::PatternBitmap(w, h);
+            settings.orientationMode = TOrientationMode::Quarter;
+            gallery.CorrectOrientation(source, quarter);
+            settings.orientationMode = TOrientationMode::All;
+            gallery.CorrectOrientation(source, all);
+            EXPECT_EQ(all, quarter);
+        }
+    }
+    settings.rotateByExif = false;
+    for (std::uint16_t code = 2; code <= 8; ++code) {
+        TRgbBitmap bitmap = test::PatternBitmap(5, 3);
+        gallery.CorrectOrientation(Source(code), bitmap);
+        EXPECT_EQ(bitmap, test::PatternBitmap(5, 3)) << code;
+    }
+}
+
+// Every pixel of odd-sized patterns lands where the code's mirror or turn puts it.
+TEST_F(Orientation, AllModeMapsEveryPixelOnOddSizes) {
+    settings.orientationMode = TOrientationMode::All;
+    struct Mapping {
+        std::uint16_t code;
+        bool swaps;
+        std::function<std::pair<int, int>(int x, int y, int w, int h)> to;
+    };
+    const Mapping mappings[] = {
+        {2, false, [](int x, int y, int w, int) { return std::pair{w - 1 - x, y}; }},
+        {3, false, [](int x, int y, int w, int h) { return std::pair{w - 1 - x, h - 1 - y}; }},
+        {4, false, [](int x, int y, int, int h) { return std::pair{x, h - 1 - y}; }},
+        {5, true, [](int x, int y, int, int) { return std::pair{y, x}; }},
+        {7, true, [](int x, int y, int w, int h) { return std::pair{h - 1 - y, w - 1 - x}; }},
+    };
+    for (auto [w, h] : {std::pair{35, 39}, std::pair{1, 7}, std::pair{7, 1}, std::pair{1, 1}}) {
+        for (const Mapping& m : mappings) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " code " + std::to_string(m.code));
+            const TRgbBitmap source = test::PatternBitmap(w, h);
+            TRgbBitmap turned = source;
+            gallery.CorrectOrientation(Source(m.code), turned);
+            ASSERT_EQ(turned.Width(), m.swaps ? h : w);
+            ASSERT_EQ(turned.Height(), m.swaps ? w : h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const auto [tx, ty] = m.to(x, y, w, h);
+                    ASSERT_EQ(At(turned, tx, ty), At(source, x, y)) << x << "," << y;
+                }
+        }
+    }
+}
+
+// Mirrors and the half turn pass the same pump and stop points as a quarter turn: one
+// before each source row, and a stop there leaves the photograph as it was.
+TEST_F(Orientation, AllModeTurnsPumpAndStopLikeTheQuarterTurns) {
+    settings.orientationMode = TOrientationMode::All;
+    for (std::uint16_t code = 2; code <= 8; ++code) {
+        SCOPED_TRACE(code);
+        host.pumps = 0;
+        host.onPump = nullptr;
+        host.state = TRunState::Running;
+        TRgbBitmap bitmap = test::PatternBitmap(6, 5);
+        gallery.CorrectOrientation(Source(code), bitmap);
+        EXPECT_GE(host.pumps, 5);
+        EXPECT_LE(host.pumps, 6);
+
+        host.pumps = 0;
+        host.onPump = [&](int n) {
+            if (n == 3) host.state = TRunState::Stopped;
+        };
+        TRgbBitmap stopped = test::PatternBitmap(8, 6);
+        EXPECT_THROW(gallery.CorrectOrientation(Source(code), stopped), EAbort);
+        EXPECT_EQ(stopped, test::PatternBitmap(8, 6));
+        EXPECT_EQ(host.pumps, 3);
+    }
+}
+
+// Only the codes whose two readings differ ask for the mode; RotateByExif is asked only
+// for a code that would change the photograph in the mode in force.
+TEST_F(Orientation, ModeAndSwitchAreReadOnlyWhereTheyDecide) {
+    for (TOrientationMode mode : {TOrientationMode::Quarter, TOrientationMode::All}) {
+        settings.orientationMode = mode;
+        for (std::uint16_t code = 0; code <= 9; ++code) {
+            SCOPED_TRACE(std::to_string(code) + (mode == TOrientationMode::All ? " all" : " quarter"));
+            settings.reads.clear();
+            TRgbBitmap bitmap = test::PatternBitmap(5, 3);
+            gallery.CorrectOrientation(Source(code), bitmap);
+            const bool differs = code >= 2 && code <= 7 && code != 6;
+            const bool turns = (code >= 5 && code <= 8) || (mode == TOrientationMode::All && code >= 2 && code <= 4);
+            EXPECT_EQ(settings.ReadsOf("OrientationMode"), differs ? 1 : 0);
+            EXPECT_EQ(settings.ReadsOf("RotateByExif"), turns ? 1 : 0);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Resize on real encoded files: output sizes, progressive mode, what is left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/jpeg_fixtures.h"
@@ -62,6 +63,69 @@ TEST_F(ResizeTest, FailedConversionLeavesAnEarlierFileUntouched) {
     EXPECT_EQ(ReadWholeFile(dst), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }
 
+TEST_F(ResizeTest, WithoutEnlargingASmallPhotographIsWrittenAtItsOwnSize) {
+    const std::string src = dir.File("small.jpg");
+    WriteWholeFile(src, test::EncodeBaseline(test::PatternBitmap(450, 311)));
+    settings.enlargeSmall = false;
+    gallery.Resize(src, dir.File("kept.jpg"), 800, 800);
+    settings.enlargeSmall = true;
+    gallery.Resize(src, dir.File("enlarged.jpg"), 800, 800);
+    TJPEGImage kept, enlarged;
+    kept.LoadFromFile(dir.File("kept.jpg"));
+    enlarged.LoadFromFile(dir.File("enlarged.jpg"));
+    EXPECT_EQ(kept.Width(), 450);
+    EXPECT_EQ(kept.Height(), 311);
+    EXPECT_EQ(enlarged.Width(), 800);
+    EXPECT_EQ(enlarged.Height(), 553);
+}
+
+// A scene of 16-pixel grey squares survives JPEG coding exactly wherever the squares lie,
+// so a photograph stored mirrored or turned under any EXIF code, turned upright with all
+// codes followed, gives the very bytes of the upright photograph's conversion.
+TRgbBitmap GreySquares() {
+    TRgbBitmap b(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const auto level = static_cast<std::uint8_t>(20 + 17 * (x / 16) + 70 * (y / 16));
+            std::fill_n(b.ScanLine(y) + x * 3, 3, level);
+        }
+    return b;
+}
+
+// The upright scene as a camera stores it under each code: stored pixel (x, y) of a
+// W x H stored picture shows the upright pixel given here.
+TRgbBitmap StoredUnder(std::uint16_t code, const TRgbBitmap& upright) {
+    const bool swaps = code >= 5;
+    const int w = swaps ? upright.Height() : upright.Width(), h = swaps ? upright.Width() : upright.Height();
+    TRgbBitmap stored(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::pair<int, int> from[] = {{x, y},         {w - 1 - x, y}, {w - 1 - x, h - 1 - y},
+                                                {x, h - 1 - y}, {y, x},         {h - 1 - y, x},
+                                                {h - 1 - y, w - 1 - x},         {y, w - 1 - x}};
+            const auto [ux, uy] = from[code - 1];
+            std::copy_n(upright.ScanLine(uy) + ux * 3, 3, stored.ScanLine(y) + x * 3);
+        }
+    return stored;
+}
+
+TEST_F(ResizeTest, AllCodesFollowedGiveTheUprightPhotographsBytes) {
+    auto convert = [&](std::uint16_t code, TOrientationMode mode) {
+        const std::string src = dir.File("coded" + std::to_string(code) + ".jpg");
+        test::WriteJpegWithExif(src, StoredUnder(code, GreySquares()), test::ExifFields::Orientation(code));
+        settings.orientationMode = mode;
+        gallery.Resize(src, dir.File("out.jpg"), 120, 120);
+        return ReadWholeFile(dir.File("out.jpg"));
+    };
+    const auto upright = convert(1, TOrientationMode::Quarter);
+    for (std::uint16_t code = 1; code <= 8; ++code) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(convert(code, TOrientationMode::All), upright);
+        const bool quarterTurnEnough = code == 1 || code == 6 || code == 8;
+        EXPECT_EQ(convert(code, TOrientationMode::Quarter) == upright, quarterTurnEnough);
+    }
+}
+
 TEST_F(ResizeTest, StopAfterScalingWritesNothing) {
     const std::string src = dir.File("s.jpg"), dst = dir.File("s.jpg.out");
     WriteWholeFile(src, test::EncodeBaseline(test::PatternBitmap(50, 40)));
@@ -99,6 +163,23 @@ TEST_F(DecodeReuse, TurnedSourceGivesTheSameDisplayImageAsDecodingAgain) {
     gallery.Resize(src, dir.File("a.jpg"), 50, 50);
     EXPECT_EQ(ReadWholeFile(dir.File("a.jpg")), Fresh(src, 50));
     EXPECT_GE(host.pumps - pumpsBefore, 40 + 1);  // the turn's 40 row points, then the scaling
+}
+
+// The same with a mirror, the half turn and the transposes, whose kept bitmaps have the
+// source's sides or the swapped ones.
+TEST_F(DecodeReuse, MirroredSourceGivesTheSameDisplayImageAsDecodingAgain) {
+    settings.orientationMode = TOrientationMode::All;
+    for (std::uint16_t code : {2, 3, 4, 5, 7}) {
+        SCOPED_TRACE(code);
+        const std::string src = dir.File("mirrored" + std::to_string(code) + ".jpg");
+        WriteWholeFile(src, test::JpegWithExif(test::PatternBitmap(64, 40), test::ExifFields::Orientation(code)));
+        gallery.Resize(src, dir.File("m_nahled.jpg"), 20, 20);
+        const int pumpsBefore = host.pumps;
+        gallery.Resize(src, dir.File("m.jpg"), 50, 50);
+        EXPECT_EQ(ReadWholeFile(dir.File("m.jpg")), Fresh(src, 50));
+        EXPECT_GE(host.pumps - pumpsBefore, 40 + 1);
+        EXPECT_LE(host.pumps - pumpsBefore, 40 + 1 + 2);
+    }
 }
 
 TEST_F(DecodeReuse, ChangedFileOrTurnSettingIsDecodedAgain) {
