@@ -26,12 +26,20 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitStopped = 130;
 
+// Qt's debug, information and warning messages speak of the desktop session (a missing
+// runtime folder, no display), which a batch run does not use and its user cannot act
+// on; its critical and fatal messages still reach stderr.
+void QtMessagesForABatchRun(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << '\n';
+}
+
 int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
     // The watermark draws its text through Qt's font engine, which needs an application
     // object; the offscreen platform needs no display.
     std::unique_ptr<QGuiApplication> qt;
     if (!options.watermarkText.empty() || !options.watermarkPicture.empty()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(QtMessagesForABatchRun);
         qt = std::make_unique<QGuiApplication>(argc, argv);
     }
     cli::InstallStopSignal();

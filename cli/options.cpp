@@ -1,6 +1,10 @@
 #include "cli/options.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <optional>
@@ -9,6 +13,7 @@
 #include "gallery/default_output_folder.h"
 #include "gallery/default_page_text.h"
 #include "platform/files.h"
+#include "platform/jpeg_image.h"
 #include "platform/str_to_int.h"
 
 namespace galerie::cli {
@@ -25,6 +30,55 @@ std::string WithTrailingSlash(const std::string& folder) {
 std::vector<std::string> ReadLinesOfFile(const std::string& path) {
     const auto bytes = ReadWholeFile(path);
     return SplitPageText(std::string(bytes.begin(), bytes.end()));
+}
+
+// A photograph list: one path a line. A byte-order mark at the start is dropped, lines of
+// nothing but blanks are skipped, and a relative path is taken from the list's folder.
+std::vector<std::string> ReadPhotoList(const std::string& path) {
+    const auto bytes = ReadWholeFile(path);
+    std::string text(bytes.begin(), bytes.end());
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::vector<std::string> photos;
+    for (std::string& line : SplitPageText(text)) {
+        if (std::all_of(line.begin(), line.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
+            continue;
+        photos.push_back(line.front() == '/' ? line : folder + line);
+    }
+    return photos;
+}
+
+// A whole number from `low` upward, in the form the engine converts; kept as typed.
+const std::string& CheckedWholeNumber(const std::string& option, const std::string& text, int low) {
+    const auto v = TryStrToInt(text);
+    if (!v || *v < low)
+        throw UsageError("volba " + option + " chce celé číslo nejméně " + std::to_string(low) + ", ne '" + text + "'");
+    return text;
+}
+
+// The watermark picture must be a JPEG file that is there now; the run reads it again
+// for every display image.
+const std::string& CheckedWatermarkPicture(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        throw UsageError("volba --watermark-picture: soubor '" + path + "' nelze otevřít (" + SystemReason(errno) + ")");
+    if (!S_ISREG(info.st_mode)) throw UsageError("volba --watermark-picture: '" + path + "' není soubor");
+    try {
+        TJPEGImage jpeg;
+        jpeg.LoadFromFile(path);
+    } catch (const std::exception& e) {
+        throw UsageError("volba --watermark-picture: '" + path + "' není obrázek JPEG (" + e.what() + ")");
+    }
+    return path;
+}
+
+// A photograph that is there must be a plain file: a pipe or a device would block the run
+// or never end, a folder cannot be decoded. One that is missing is the run's error.
+void CheckPhotographIsAFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        throw UsageError("fotografie '" + path + "' není obyčejný soubor");
 }
 
 int ParseSmallInt(const std::string& option, const std::string& text, int low, int high) {
@@ -77,21 +131,22 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
         {"-o", [&](const std::string& v) { o.outputFolder = WithTrailingSlash(v); }},
         {"--output", [&](const std::string& v) { o.outputFolder = WithTrailingSlash(v); }},
         {"--image-folder", [&](const std::string& v) { o.imageFolder = WithTrailingSlash(v); }},
-        {"--preview-width", [&](const std::string& v) { o.previewMaxWidth = v; }},
-        {"--preview-height", [&](const std::string& v) { o.previewMaxHeight = v; }},
-        {"--width", [&](const std::string& v) { o.imageMaxWidth = v; }},
-        {"--height", [&](const std::string& v) { o.imageMaxHeight = v; }},
-        {"--per-row", [&](const std::string& v) { o.previewsPerRow = v; }},
+        // A side of 1 cannot be made from a longer one, so limits start at 2.
+        {"--preview-width", [&](const std::string& v) { o.previewMaxWidth = CheckedWholeNumber("--preview-width", v, 2); }},
+        {"--preview-height", [&](const std::string& v) { o.previewMaxHeight = CheckedWholeNumber("--preview-height", v, 2); }},
+        {"--width", [&](const std::string& v) { o.imageMaxWidth = CheckedWholeNumber("--width", v, 2); }},
+        {"--height", [&](const std::string& v) { o.imageMaxHeight = CheckedWholeNumber("--height", v, 2); }},
+        {"--per-row", [&](const std::string& v) { o.previewsPerRow = CheckedWholeNumber("--per-row", v, 1); }},
         {"--prefix", [&](const std::string& v) { o.namePrefix = v; }},
         {"--header", [&](const std::string& v) { headerFile = v; }},
         {"--footer", [&](const std::string& v) { footerFile = v; }},
         {"--theme", [&](const std::string& v) { theme = CheckedThemeName(v); }},
         {"--title", [&](const std::string& v) { title = v; }},
         {"--watermark-text", [&](const std::string& v) { o.watermarkText = v; }},
-        {"--watermark-picture", [&](const std::string& v) { o.watermarkPicture = v; }},
+        {"--watermark-picture", [&](const std::string& v) { o.watermarkPicture = CheckedWatermarkPicture(v); }},
         {"--visibility", [&](const std::string& v) { o.watermarkVisibility = ParseSmallInt("--visibility", v, 0, 10); }},
         {"--font", [&](const std::string& v) { o.watermarkFontName = v; }},
-        {"--font-size", [&](const std::string& v) { o.watermarkFontSize = v; }},
+        {"--font-size", [&](const std::string& v) { o.watermarkFontSize = CheckedWholeNumber("--font-size", v, 1); }},
         {"--color", [&](const std::string& v) { o.watermarkColor = ParseColor(v); }},
         {"--orientation", [&](const std::string& v) { SetOrientation(o, v); }},
         {"--list", [&](const std::string& v) { listFile = v; }},
@@ -131,6 +186,10 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
             value = arg.substr(eq + 1);
             arg.resize(eq);
             inlineValue = true;
+        } else if (arg.size() > 2 && arg[1] != '-' && withValue.contains(arg.substr(0, 2))) {
+            value = arg.substr(2);  // -j4, -oout: a short option with its value attached
+            arg.resize(2);
+            inlineValue = true;
         }
         if (auto f = flags.find(arg); f != flags.end()) {
             if (inlineValue) throw UsageError("volba " + arg + " nemá hodnotu");
@@ -153,8 +212,8 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
         if (title) o.headerLines = WithPageTitle(std::move(o.headerLines), *title);
     }
     if (!listFile.empty())
-        for (auto& line : ReadLinesOfFile(listFile))
-            if (!line.empty()) o.photos.push_back(line);
+        for (auto& photo : ReadPhotoList(listFile)) o.photos.push_back(std::move(photo));
+    for (const std::string& photo : o.photos) CheckPhotographIsAFile(photo);
     if (!o.help && !o.version && o.photos.empty()) throw UsageError("chybí fotografie");
     if (o.dryRun && !o.update) throw UsageError("volba --dry-run platí jen s --update");
     return o;
@@ -200,7 +259,8 @@ std::string HelpText() {
         "      --bold, --italic       tučné, kurzíva\n"
         "      --color #RRGGBB        barva písma (výchozí černá)\n"
         "Běh:\n"
-        "      --list SOUBOR          seznam fotografií, jedna cesta na řádek\n"
+        "      --list SOUBOR          seznam fotografií, jedna cesta na řádek; prázdné řádky\n"
+        "                             se přeskočí, relativní cesta platí od složky seznamu\n"
         "  -j, --jobs N               počet souběžně využitých jader (výchozí všechna)\n"
         "  -u, --update               převést jen nové a změněné, přejmenovat přesunuté,\n"
         "                             smazat soubory fotografií, které v galerii už nejsou\n"

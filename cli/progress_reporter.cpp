@@ -15,6 +15,18 @@ std::string FormatDuration(std::chrono::seconds s) {
     return buf;
 }
 
+std::string ShortenedName(const std::string& name, std::size_t maxCharacters) {
+    // Characters are counted by their first bytes: a UTF-8 continuation byte (10xxxxxx)
+    // never starts one, so a cut before any other byte never splits a character.
+    auto isFirstByte = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+    const auto characters = static_cast<std::size_t>(std::count_if(name.begin(), name.end(), isFirstByte));
+    if (characters <= maxCharacters) return name;
+    std::size_t kept = 0, end = 0;
+    for (; end < name.size(); ++end)
+        if (isFirstByte(name[end]) && kept++ == maxCharacters - 3) break;
+    return name.substr(0, end) + "...";
+}
+
 void TProgressReporter::Start(int total) {
     std::lock_guard lock(mutex_);
     total_ = std::max(total, 0);
@@ -67,7 +79,7 @@ void TProgressReporter::DrawBar(const std::string& path) {
     const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
                             std::string(static_cast<std::size_t>(kWidth - filled), '.');
     std::string name = std::filesystem::path(path).filename().string();
-    if (name.size() > 30) name = name.substr(0, 27) + "...";
+    name = ShortenedName(name, 30);
     std::fprintf(out_, "\r\033[K[%s] %d/%d  %s  %s, zbývá %s", bar.c_str(), done_, total_, name.c_str(),
                  FormatDuration(elapsed).c_str(), remaining.c_str());
     std::fflush(out_);

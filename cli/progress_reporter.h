@@ -39,6 +39,10 @@ private:
     bool drawn_ = false;
 };
 
+// The name cut to maxCharacters characters (at least 4), its end replaced by "...";
+// a cut never splits a UTF-8 character.
+std::string ShortenedName(const std::string& name, std::size_t maxCharacters);
+
 // "m:ss" or "h:mm:ss".
 std::string FormatDuration(std::chrono::seconds s);
 

@@ -171,8 +171,9 @@ TEST_F(GalerieCli, MissingPhotographIsAnErrorWithItsFullPath) {
 TEST_F(GalerieCli, BadOptionsPrintUsageAndExitTwo) {
     EXPECT_EQ(Wait(Start({"--frobnicate"}, dir)), 2);
     EXPECT_NE(Slurp(dir.File("stderr.txt")).find("Použití"), std::string::npos);
-    EXPECT_EQ(Wait(Start({"-q", "--width", "abc", "-o", out(), test::TestPhoto("camera-le/olympus_c960.jpg")}, dir)), 1);
-    EXPECT_EQ(Slurp(dir.File("stderr.txt")), "'abc' is not a valid integer value.\n");
+    EXPECT_EQ(Wait(Start({"-q", "--width", "abc", "-o", out(), test::TestPhoto("camera-le/olympus_c960.jpg")}, dir)), 2);
+    EXPECT_TRUE(Slurp(dir.File("stderr.txt")).starts_with("galerie-cli: volba --width chce celé číslo nejméně 2, ne 'abc'"));
+    EXPECT_FALSE(DirectoryExists(out()));
 }
 
 TEST_F(GalerieCli, VersionPrintsTheProjectVersionAndExitsZero) {

@@ -44,7 +44,7 @@ TEST(ParseOptions, EveryOptionReachesItsSetting) {
                                         "--preview-height", "$78", "--width", "640", "--height", "480",
                                         "--per-row", "5", "--prefix", "x", "--header", dir.File("h.txt"),
                                         "--dates", "--no-rotate", "--watermark-text", "(c) me",
-                                        "--visibility", "7", "--font", "Default", "--font-size", "12pt",
+                                        "--visibility", "7", "--font", "Default", "--font-size", "12",
                                         "--bold", "--italic", "--color", "#FF8000", "--jobs", "3",
                                         "--quiet", "--list", dir.File("list.txt"), "--", "-dash.jpg"});
     EXPECT_EQ(o.outputFolder, "/tmp/g/");  // the separator a shell user leaves out
@@ -61,13 +61,13 @@ TEST(ParseOptions, EveryOptionReachesItsSetting) {
     EXPECT_EQ(o.watermarkText, "(c) me");
     EXPECT_EQ(o.watermarkVisibility, 7);
     EXPECT_EQ(o.watermarkFontName, "Default");
-    EXPECT_EQ(o.watermarkFontSize, "12pt");
+    EXPECT_EQ(o.watermarkFontSize, "12");
     EXPECT_TRUE(o.watermarkBold);
     EXPECT_TRUE(o.watermarkItalic);
     EXPECT_EQ(o.watermarkColor, 0x0080FFu);  // 0x00BBGGRR
     EXPECT_EQ(o.jobs, 3);
     EXPECT_TRUE(o.quiet);
-    EXPECT_EQ(o.photos, (std::vector<std::string>{"-dash.jpg", "x.jpg", "y.jpg"}));
+    EXPECT_EQ(o.photos, (std::vector<std::string>{"-dash.jpg", dir.File("x.jpg"), dir.File("y.jpg")}));
 }
 
 TEST(ParseOptions, OrientationModesAndNoRotateLastOneWins) {
@@ -98,6 +98,33 @@ TEST(ParseOptions, OrientationModesAndNoRotateLastOneWins) {
 TEST(ParseOptions, NoEnlargeKeepsSmallPhotographsSizes) {
     EXPECT_TRUE(ParseOptions({"a.jpg"}).enlargeSmall);
     EXPECT_FALSE(ParseOptions({"--no-enlarge", "a.jpg"}).enlargeSmall);
+}
+
+// A list written by an editor: a byte-order mark, CR LF, blank and whitespace-only lines,
+// and paths relative to the list's own folder.
+TEST(ParseOptions, PhotoListSkipsBlankLinesAndReadsPathsFromItsFolder) {
+    test::TempDir dir;
+    const std::string text = "\xEF\xBB\xBFprvni.jpg\r\n\r\n  \t\r\nfotky/druhá.jpg\r\n/abs/treti.jpg\n \n";
+    WriteWholeFile(dir.File("seznam.txt"), std::vector<std::uint8_t>(text.begin(), text.end()));
+    EXPECT_EQ(ParseOptions({"--list", dir.File("seznam.txt")}).photos,
+              (std::vector<std::string>{dir.File("prvni.jpg"), dir.File("fotky/druhá.jpg"), "/abs/treti.jpg"}));
+}
+
+TEST(ParseOptions, ShortOptionsTakeAnAttachedValue) {
+    const TCliOptions o = ParseOptions({"-j4", "-o/tmp/g", "a.jpg"});
+    EXPECT_EQ(o.jobs, 4);
+    EXPECT_EQ(o.outputFolder, "/tmp/g/");
+    EXPECT_EQ(ParseOptions({"-j", "4", "a.jpg"}).jobs, 4);
+    EXPECT_THROW(ParseOptions({"-j0", "a.jpg"}), UsageError);
+    EXPECT_THROW(ParseOptions({"-qx", "a.jpg"}), UsageError);  // a flag takes no value
+}
+
+// The smallest values the checks let through, in any form the engine converts.
+TEST(ParseOptions, SmallestValidValuesPass) {
+    const TCliOptions o = ParseOptions({"--width", "2", "--height", "$2", "--preview-width", " 2", "--preview-height",
+                                        "+2", "--per-row", "1", "--font-size", "1", "--visibility", "0", "a.jpg"});
+    EXPECT_EQ(o.imageMaxHeight, "$2");  // still kept as typed
+    EXPECT_EQ(o.previewsPerRow, "1");
 }
 
 TEST(ParseOptions, BadUsageIsAUsageError) {

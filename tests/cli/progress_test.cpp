@@ -33,6 +33,19 @@ std::string Written(std::FILE* f) {
     return text;
 }
 
+// The bar's name is cut by characters, never inside a UTF-8 character.
+TEST(ShortenedName, CutsAtACharacterBoundary) {
+    EXPECT_EQ(ShortenedName("kratke.jpg", 30), "kratke.jpg");
+    const std::string czech = "Příliš žluťoučký kůň úpěl ďábelské ódy.jpg";  // 42 characters
+    EXPECT_EQ(ShortenedName(czech, 30), "Příliš žluťoučký kůň úpěl ď...");
+    std::string c35, c27;
+    for (int i = 0; i < 35; ++i) c35 += "č";
+    for (int i = 0; i < 27; ++i) c27 += "č";
+    EXPECT_EQ(ShortenedName(c35, 30), c27 + "...");
+    EXPECT_EQ(ShortenedName(std::string(31, 'a'), 30), std::string(27, 'a') + "...");
+    EXPECT_EQ(ShortenedName(std::string(30, 'a'), 30), std::string(30, 'a'));
+}
+
 TEST(TProgressReporter, PlainLinesAnnounceEachPhotographOnceInWhateverOrderItBegins) {
     std::unique_ptr<std::FILE, FileCloser> out(std::tmpfile());
     TProgressReporter progress(out.get(), false, false);
