@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <filesystem>
+
 #include "cli/update/content_hash.h"
+#include "platform/replace_file.h"
 
 namespace galerie::cli {
 
@@ -14,6 +18,38 @@ bool IsRegularFile(const std::string& path) {
 }
 
 std::string KeyOf(const TOutputRecord& r) { return r.source + ' ' + r.recipe; }
+
+// True for the name of a file written beside `target` and not renamed onto it yet.
+bool IsTemporaryOf(const std::string& name, const std::string& target) {
+    const std::string start = target + kTemporaryFileMarker;
+    if (name.size() != start.size() + kTemporarySuffixDigits || !name.starts_with(start)) return false;
+    for (std::size_t i = start.size(); i < name.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// The temporary files that a run stopped by a power failure left beside the names it was
+// writing: the program's own, holding a private photograph under a name no page links.
+std::vector<std::string> LeftTemporaries(const std::string& outputFolder, const std::set<std::string>& pending) {
+    std::map<std::filesystem::path, std::set<std::string>> targetsOfFolder;
+    for (const auto& name : pending) {
+        const std::filesystem::path path(name);
+        targetsOfFolder[path.parent_path()].insert(path.filename().string());
+    }
+    std::vector<std::string> left;
+    for (const auto& [folder, targets] : targetsOfFolder) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(outputFolder + folder.string(), ec)) {
+            const std::string file = entry.path().filename().string();
+            const auto marker = file.rfind(kTemporaryFileMarker);
+            if (marker == std::string::npos || !targets.count(file.substr(0, marker))) continue;
+            if (IsTemporaryOf(file, file.substr(0, marker)) && IsRegularFile(entry.path().string()))
+                left.push_back((folder / file).string());
+        }
+    }
+    return left;
+}
 
 }  // namespace
 
@@ -37,6 +73,7 @@ TOwnedFiles FindOwnedFiles(const std::string& outputFolder, const TManifest& man
     }
     for (const auto& name : manifest.pending)
         if (IsRegularFile(outputFolder + name)) found.owned.insert(name);
+    for (const auto& name : LeftTemporaries(outputFolder, manifest.pending)) found.owned.insert(name);
     return found;
 }
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <set>
 #include <utility>
 
@@ -94,12 +93,8 @@ private:
 
 // A free name beside `path` for a file on its way to another name.
 std::string TemporaryNameBeside(const std::string& path) {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char kDigits[] = "0123456789abcdef";
     for (;;) {
-        std::uint64_t value = generator();
-        std::string name = path + kTemporaryFileMarker;
-        for (int i = 0; i < 12; ++i, value >>= 4) name += kDigits[value & 15];
+        std::string name = path + RandomTemporarySuffix();
         struct stat st {};
         if (::lstat(name.c_str(), &st) != 0) return name;
     }

@@ -134,5 +134,23 @@ INSTANTIATE_TEST_SUITE_P(Table, RenameFaults,
                                            TRenameFault{4, false, true}, TRenameFault{6, true, true},
                                            TRenameFault{9, false, true}, TRenameFault{11, true, true}));
 
+TEST_F(UpdateInterruption, TemporaryFilesLeftBesideTheNamesBeingWrittenGo) {
+    ASSERT_EQ(Full().exitCode, 0);
+    EditMuch();
+    TFaultyFiles files(0, false, true);  // the power fails once the journal is written
+    EXPECT_THROW(TInProcessUpdate<>(*this).Run(&files), EFCreateError);
+    // What a conversion being written when the power failed leaves, and look-alikes.
+    const std::string left = Out() + "obr/001.jpg.~0123456789ab";
+    const std::vector<std::string> strangers = {Out() + "obr/moje.jpg.~0123456789ab", Out() + "obr/001.jpg.~moje",
+                                                Out() + "obr/001.jpg.~0123456789AB"};
+    for (const auto& path : strangers) WriteWholeFile(path, {1});
+    WriteWholeFile(left, {2});
+
+    const TCliResult again = Update();
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_FALSE(fs::exists(left));
+    for (const auto& path : strangers) EXPECT_TRUE(fs::exists(path)) << path;
+}
+
 }  // namespace
 }  // namespace galerie::test
