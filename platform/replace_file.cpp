@@ -18,16 +18,16 @@ namespace {
 // Attempts at a fresh temporary name before giving up; a clash is already unlikely.
 constexpr int kTemporaryNameAttempts = 100;
 
-}  // namespace
-
-std::string RandomTemporarySuffix() {
+std::string RandomSuffix() {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
     static constexpr char kDigits[] = "0123456789abcdef";
     std::uint64_t value = generator();
     std::string suffix = kTemporaryFileMarker;
-    for (std::size_t i = 0; i < kTemporarySuffixDigits; ++i, value >>= 4) suffix += kDigits[value & 15];
+    for (int i = 0; i < 12; ++i, value >>= 4) suffix += kDigits[value & 15];
     return suffix;
 }
+
+}  // namespace
 
 TReplaceFile::TReplaceFile(std::string target) : target_(std::move(target)) {
     // Refuse what creating or truncating the target would refuse: a rename would
@@ -41,7 +41,7 @@ TReplaceFile::TReplaceFile(std::string target) : target_(std::move(target)) {
     // end is atomic whatever the folder part of the path looks like.
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
-        temporary_ = target_ + RandomTemporarySuffix();
+        temporary_ = target_ + RandomSuffix();
         fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) Fail(errno);
     }

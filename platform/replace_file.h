@@ -9,11 +9,6 @@ namespace galerie {
 
 // The temporary file's name is the target's with this and a random suffix after it.
 inline constexpr const char* kTemporaryFileMarker = ".~";
-// ... followed by this many lower-case hex digits.
-inline constexpr std::size_t kTemporarySuffixDigits = 12;
-
-// The marker and a fresh random suffix.
-std::string RandomTemporarySuffix();
 
 class TReplaceFile {
 public:

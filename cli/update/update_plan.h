@@ -14,6 +14,10 @@
 
 namespace galerie::cli {
 
+// The temporary files of a write (TReplaceFile) and of a rename are named as the target
+// and the marker, then this many lower-case hex digits.
+inline constexpr std::size_t kTemporarySuffixDigits = 12;
+
 // One output file that a full run with the same arguments makes.
 struct TWantedOutput {
     std::string name;    // NormalOutputName; empty when it lies outside the output folder

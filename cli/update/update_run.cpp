@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -93,8 +94,12 @@ private:
 
 // A free name beside `path` for a file on its way to another name.
 std::string TemporaryNameBeside(const std::string& path) {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char kDigits[] = "0123456789abcdef";
     for (;;) {
-        std::string name = path + RandomTemporarySuffix();
+        std::uint64_t value = generator();
+        std::string name = path + kTemporaryFileMarker;
+        for (std::size_t i = 0; i < kTemporarySuffixDigits; ++i, value >>= 4) name += kDigits[value & 15];
         struct stat st {};
         if (::lstat(name.c_str(), &st) != 0) return name;
     }
