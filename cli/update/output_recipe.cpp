@@ -55,7 +55,10 @@ std::string OutputRecipe(TGallerySettings& s, TRunHost& host, TOutputKind kind,
         {"height", preview ? s.PreviewMaxHeight() : s.ImageMaxHeight()},
         {"width", preview ? s.PreviewMaxWidth() : s.ImageMaxWidth()},
         {"rotate", s.RotateByExif()},
+        {"enlarge", s.EnlargeSmallPhotographs()},
     };
+    // Which codes are followed matters only when the orientation is followed at all.
+    if (s.RotateByExif()) recipe["orientation"] = s.OrientationMode() == TOrientationMode::All ? "all" : "quarter";
     if (!preview) {
         if (nlohmann::json mark = WatermarkRecipe(s, host, hashOf); !mark.is_null()) recipe["watermark"] = mark;
     }

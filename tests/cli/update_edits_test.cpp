@@ -74,6 +74,8 @@ const TEdit kEdits[] = {
     {"WatermarkPicturesContentChanged", {"--watermark-picture", "@mark"},
      [](UpdateFixture& f) { ReplaceWith(f.options[1], EncodeBaseline(FlatBitmap(40, 20, 200, 10, 10))); }, 6, 6, 0},
     {"OrientationSettingChanged", {}, [](UpdateFixture& f) { f.options = {"--no-rotate"}; }, 6, 12, 0},
+    {"OrientationModeChanged", {}, [](UpdateFixture& f) { f.options = {"--orientation", "all"}; }, 6, 12, 0},
+    {"EnlargementChanged", {}, [](UpdateFixture& f) { f.options = {"--no-enlarge"}; }, 6, 12, 0},
     {"PrefixChanged", {}, [](UpdateFixture& f) { f.options = {"--prefix", "jana-"}; }, 0, 0, 0},
     {"ImageFolderChanged", {}, [](UpdateFixture& f) { f.options = {"--image-folder", "obrazky"}; }, 0, 0, 0},
 };
