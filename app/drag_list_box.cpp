@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace galerie {
@@ -70,6 +71,14 @@ void TDragListBox::mouseReleaseEvent(QMouseEvent* event) {
     // Outside the list no control takes the drop; on it, the list's handlers decide.
     if (rect().contains(mapFromGlobal(event->globalPosition().toPoint())) && Accepts(point) && OnDragDrop)
         OnDragDrop(point);
+}
+
+void TDragListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && OnDeleteKey) {
+        OnDeleteKey();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 bool TDragListBox::Accepts(QPoint clientPoint) { return OnDragOver && OnDragOver(clientPoint); }

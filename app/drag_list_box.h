@@ -40,6 +40,8 @@ public:
     std::function<void()> OnStartDrag;
     std::function<bool(QPoint)> OnDragOver;  // true accepts the drag there
     std::function<void(QPoint)> OnDragDrop;
+    // The Delete key pressed on the list.
+    std::function<void()> OnDeleteKey;
 
     // The row whose rectangle holds the client point, searching from the first visible
     // row downward; -1 outside the client area or below the last row.
@@ -51,6 +53,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool Accepts(QPoint clientPoint);

@@ -194,6 +194,8 @@ void TForm1::ConnectHandlers() {
     ListBox1.OnStartDrag = [this] { RunHandler([this] { ListBox1StartDrag(); }); };
     ListBox1.OnDragOver = [this](QPoint p) { return ListBox1DragOver(p); };
     ListBox1.OnDragDrop = [this](QPoint p) { RunHandler([this, p] { ListBox1DragDrop(p); }); };
+    // The Delete key on the list does what the remove button does.
+    ListBox1.OnDeleteKey = [this] { RunHandler([this] { Button3Click(); }); };
     UpDown1.OnClick = [this] { RunHandler([this] { UpDown1Click(); }); };
     Image2.OnClick = [this] { RunHandler([this] { Image2Click(); }); };
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "app/drag_list_box.h"
@@ -63,6 +64,23 @@ TEST(Form1Button3Click, DeletesOnlyTheSelectedRow) {
     EXPECT_EQ(form.Label11.text(), "2");
     EXPECT_TRUE(form.Button2.isEnabled());
     EXPECT_TRUE(form.Label10.isVisibleTo(&form));
+}
+
+TEST(Form1Button3Click, DeleteKeyOnTheListRemovesTheSelectedRowLikeTheButton) {
+    TTestForm form;
+    form.SetRows({"A", "B", "C"});
+    form.ListBox1.setCurrentRow(1);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form.ListBox1, &del);
+    EXPECT_EQ(form.Rows(), QStringList({"A", "C"}));
+    EXPECT_EQ(form.Label11.text(), "2");
+    EXPECT_TRUE(form.ListBox1.selectedItems().isEmpty());  // no other row becomes selected
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);  // other keys move as before
+    form.ListBox1.setCurrentRow(0);
+    QCoreApplication::sendEvent(&form.ListBox1, &down);
+    EXPECT_EQ(form.ListBox1.currentRow(), 1);
+    EXPECT_EQ(form.Rows(), QStringList({"A", "C"}));
 }
 
 TEST(Form1Button3Click, DeletingTheLastRowDisablesAndHidesButKeepsThePreview) {
