@@ -15,7 +15,7 @@ std::string TCliHost::SourceAt(int index) {
 }
 
 bool TCliHost::IsSourcePhotograph(const std::string& path) {
-    return SameFileAsAny(path, sources_);
+    return sourceFiles_.Contains(path);
 }
 
 void TCliHost::SetProgressMax(int maximum) {

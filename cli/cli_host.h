@@ -10,13 +10,15 @@
 #include "cli/progress_reporter.h"
 #include "gallery/gallery.h"
 #include "gallery/run_host.h"
+#include "platform/file_set.h"
 
 namespace galerie::cli {
 
 class TCliHost : public TRunHost {
 public:
     TCliHost(std::vector<std::string> sources, TProgressReporter& progress, std::ostream& messages, bool quiet)
-        : sources_(std::move(sources)), progress_(progress), messages_(messages), quiet_(quiet) {}
+        : sources_(std::move(sources)), sourceFiles_(sources_), progress_(progress), messages_(messages),
+          quiet_(quiet) {}
 
     int SourceCount() override { return static_cast<int>(sources_.size()); }
     std::string SourceAt(int index) override;
@@ -30,9 +32,12 @@ public:
 
     TProgressReporter& Progress() { return progress_; }
     const std::vector<std::string>& Sources() const { return sources_; }
+    // The photographs, identified once for the run's source check.
+    const TFileSet& SourceFiles() const { return sourceFiles_; }
 
 private:
     std::vector<std::string> sources_;
+    TFileSet sourceFiles_;
     TProgressReporter& progress_;
     std::ostream& messages_;
     bool quiet_;

@@ -11,6 +11,7 @@
 #include "cli/exif_command.h"
 #include "cli/options.h"
 #include "cli/parallel_run.h"
+#include "cli/photograph_failures.h"
 #include "cli/stop_signal.h"
 #include "cli/update/source_hash_cache.h"
 #include "cli/update/update_run.h"
@@ -46,6 +47,7 @@ int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
     cli::TCliSettings settings(options);
     cli::TProgressReporter progress(stderr, options.quiet, ::isatty(STDERR_FILENO) != 0);
     cli::TCliHost host(options.photos, progress, std::cout, options.quiet);
+    cli::TPhotographFailures failures(host.Sources(), options.keepGoing, progress);
     try {
         const int jobs = cli::EffectiveJobs(options.jobs);
         if (options.update) {
@@ -58,17 +60,22 @@ int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
         }
         cli::RunFullAndRecord(settings, host, cli::DefaultCacheFolder(), std::cerr, [&] {
             if (jobs > 1) {
-                cli::RunParallel(settings, host, jobs);
+                cli::RunParallel(settings, host, jobs, &failures);
             } else {
                 // One job keeps one core busy: the resampling stays on this thread too.
                 const TResampleThreadsScope oneCore(1);
                 TGallery gallery(settings, host);
+                gallery.SetConversionFailures(&failures);
                 gallery.GenerateOrStop();
             }
         });
     } catch (...) {
         progress.Finish();
         throw;
+    }
+    if (failures.AnyLeftOut()) {
+        std::cerr << failures.Summary();
+        return kExitFailure;
     }
     return 0;
 }

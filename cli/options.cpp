@@ -159,6 +159,8 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
         {"--no-enlarge", [&] { o.enlargeSmall = false; }},
         {"--bold", [&] { o.watermarkBold = true; }},
         {"--italic", [&] { o.watermarkItalic = true; }},
+        {"-k", [&] { o.keepGoing = true; }},
+        {"--keep-going", [&] { o.keepGoing = true; }},
         {"-q", [&] { o.quiet = true; }},
         {"--quiet", [&] { o.quiet = true; }},
         {"-u", [&] { o.update = true; }},
@@ -265,12 +267,13 @@ std::string HelpText() {
         "  -u, --update               převést jen nové a změněné, přejmenovat přesunuté,\n"
         "                             smazat soubory fotografií, které v galerii už nejsou\n"
         "      --dry-run              s --update jen vypsat, co by se udělalo\n"
+        "  -k, --keep-going           fotografii, kterou nelze převést, vynechat a pokračovat\n"
         "  -q, --quiet                bez průběhu a závěrečné zprávy\n"
         "  -h, --help                 tato nápověda\n"
         "      --version              verze programu\n"
         "\n"
         "Ctrl+C zastaví generování: hotové obrázky zůstanou, stránka se nezapíše.\n"
-        "Návratový kód: 0 hotovo, 1 chyba, 2 špatné volby, 130 zastaveno.\n";
+        "Návratový kód: 0 hotovo, 1 chyba (i vynechaná fotografie), 2 špatné volby, 130 zastaveno.\n";
 }
 
 std::string VersionText() {

@@ -35,6 +35,7 @@ struct TCliOptions {
     bool watermarkBold = false, watermarkItalic = false;
     TColor watermarkColor = 0;  // black
     int jobs = 0;               // 0: one per core
+    bool keepGoing = false;     // a photograph that fails is left out and the run goes on
     bool quiet = false;
     bool help = false;
     bool update = false;  // redo only what differs from the last run's outputs

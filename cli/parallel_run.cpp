@@ -19,9 +19,10 @@ namespace {
 
 // State shared by the worker threads.
 struct TSharedRun {
-    explicit TSharedRun(const std::vector<std::string>& list) : sources(list) {}
+    explicit TSharedRun(const TCliHost& host) : sources(host.Sources()), sourceFiles(host.SourceFiles()) {}
 
     const std::vector<std::string>& sources;  // the command line's list, which never changes
+    const TFileSet& sourceFiles;
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     std::atomic<bool> stop{false};     // Ctrl-C seen, or another photograph failed
@@ -44,7 +45,7 @@ public:
             throw ListIndexOutOfBounds(index);
         return run_.sources[static_cast<std::size_t>(index)];
     }
-    bool IsSourcePhotograph(const std::string& path) override { return SameFileAsAny(path, run_.sources); }
+    bool IsSourcePhotograph(const std::string& path) override { return run_.sourceFiles.Contains(path); }
     TRunState RunState() override { return run_.stop.load() ? TRunState::Stopped : TRunState::Running; }
     void SetRunState(TRunState) override {}
     void SetProgressMax(int) override {}
@@ -77,10 +78,11 @@ private:
     TSharedRun& run_;
 };
 
-void Work(TGallerySettings& settings, TSharedRun& run, TProgressReporter& progress) {
+void Work(TGallerySettings& settings, TSharedRun& run, TProgressReporter& progress, TConversionFailures* failures) {
     const TWorkerShare share(run);
     TWorkerHost host(run);
     TGallery gallery(settings, host);
+    gallery.SetConversionFailures(failures);
     const int n = static_cast<int>(run.sources.size());
     for (;;) {
         host.Pump();
@@ -89,7 +91,7 @@ void Work(TGallerySettings& settings, TSharedRun& run, TProgressReporter& progre
         if (i >= n) return;
         try {
             progress.Begin(i + 1, run.sources[static_cast<std::size_t>(i)]);
-            gallery.ConvertPhotograph(i);
+            gallery.ConvertPhotographInRun(i);
             progress.SetDone(run.done.fetch_add(1) + 1);
         } catch (const EAbort&) {
             return;
@@ -113,10 +115,11 @@ int EffectiveJobs(int requested) {
     return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
-void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs) {
+void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs, TConversionFailures* failures) {
     TGallery gallery(settings, host);
+    gallery.SetConversionFailures(failures);
     const int n = gallery.BeginRun();
-    TSharedRun run(host.Sources());
+    TSharedRun run(host);
 
     TProgressReporter& progress = host.Progress();
     {
@@ -128,7 +131,7 @@ void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs) {
         std::vector<std::jthread> workers;
         try {
             for (int t = 0; t < threads; ++t)
-                workers.emplace_back([&] { Work(settings, run, progress); });
+                workers.emplace_back([&] { Work(settings, run, progress, failures); });
         } catch (...) {
             run.stop.store(true);  // the started workers end after their photograph in hand
             throw;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/cli_host.h"
+#include "gallery/conversion_failures.h"
 #include "gallery/gallery_settings.h"
 
 namespace galerie::cli {
@@ -15,7 +16,8 @@ int EffectiveJobs(int requested);
 // with fewer photographs left than jobs, the resamplings of those in flight share the
 // idle cores. A stop request (Ctrl-C) ends it with EAbort once the conversions in flight
 // have stopped; the first error (of the lowest photograph number) is raised after every
-// thread has ended.
-void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs);
+// thread has ended. Failures of photographs go to `failures` when given, as in a run on
+// one thread.
+void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs, TConversionFailures* failures = nullptr);
 
 }  // namespace galerie::cli

@@ -69,6 +69,14 @@ void TProgressReporter::Finish() {
     drawn_ = false;
 }
 
+void TProgressReporter::Note(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    if (drawn_) std::fputs("\r\033[K", out_);
+    std::fprintf(out_, "%s\n", line.c_str());
+    if (drawn_) DrawBar(current_);
+    std::fflush(out_);
+}
+
 void TProgressReporter::DrawBar(const std::string& path) {
     constexpr int kWidth = 24;
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_);

@@ -25,6 +25,9 @@ public:
     void SetDone(int count);
     // Ends the bar's line.
     void Finish();
+    // A line of its own on the output, also when quiet; the bar, when drawn, is drawn
+    // again under it.
+    void Note(const std::string& line);
 
 private:
     void DrawBar(const std::string& path);

@@ -96,14 +96,21 @@ void TExif::Clear() {
 }
 
 void TExif::ReadFromFile(const std::string& fileName) {
-    if (!FileExists(fileName)) return;
+    std::unique_ptr<TBinaryFile> file;
+    try {
+        file = TBinaryFile::OpenIfExists(fileName);
+    } catch (...) {
+        Clear();  // a file that is there but cannot be opened fails after the fields are cleared
+        throw;
+    }
+    if (!file) return;
     Clear();
     // SourceFile is closed when this call ends, by return or by exception.
     struct TCloseOnExit {
         std::unique_ptr<TBinaryFile>& file;
         ~TCloseOnExit() { file.reset(); }
     } closeOnExit{SourceFile};
-    SourceFile = std::make_unique<TBinaryFile>(fileName);
+    SourceFile = std::move(file);
     textBudget_ = kTextBytesPerFile;
 
     if (!FindApp1()) return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gallery/conversion_failures.h"
 #include "gallery/gallery_settings.h"
 #include "gallery/run_host.h"
 #include "platform/jpeg_image.h"
@@ -94,6 +95,13 @@ public:
     void ConvertPhotograph(int index);
     void FinishRun();
 
+    // Failures of the photographs go to `failures` (none: the first error ends the run as
+    // it is). The object must outlive the runs.
+    void SetConversionFailures(TConversionFailures* failures) { failures_ = failures; }
+    // ConvertPhotograph as a run makes it: with failures set, a photograph that fails is
+    // handed to them, and one that is left out leaves no output of its own behind.
+    void ConvertPhotographInRun(int index);
+
     // Lets the front end handle pending messages.
     void Pump() { host_.Pump(); }
 
@@ -122,6 +130,15 @@ public:
     void ForgetDecodedSource() { decoded_.Clear(); }
 
 private:
+    // What the conversion of one photograph read and wrote, for the failure handling.
+    struct TPhotographOutputs {
+        std::string source;
+        std::vector<std::string> written;
+    };
+    void ConvertPhotograph(int index, TPhotographOutputs& outputs);
+    // The photograph's date caption for the page, or false when it is left out instead.
+    bool PageCaption(int entry, std::string& caption);
+
     void Run();
     void PrepareFolders();
     // Decodes the loaded source and makes the orientation stage, or takes both from the
@@ -142,6 +159,7 @@ private:
     TRunHost& host_;
     int runDepth_ = 0;
     TDecodedSource decoded_;
+    TConversionFailures* failures_ = nullptr;
     std::uint32_t hotCalls_ = 0;
     std::chrono::steady_clock::time_point nextHotPump_{};
 };

@@ -1,4 +1,5 @@
 // The generate command: stop request or a whole run.
+#include "exif/exif.h"
 #include "gallery/gallery.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -57,19 +58,55 @@ void TGallery::PrepareFolders() {
 }
 
 void TGallery::ConvertPhotograph(int index) {
+    TPhotographOutputs outputs;
+    ConvertPhotograph(index, outputs);
+}
+
+void TGallery::ConvertPhotograph(int index, TPhotographOutputs& outputs) {
     const std::string stem = ImageStem(settings_.NamePrefix(), index + 1);
 
     const double previewHeight = settings_.PreviewMaxHeight();
     const double previewWidth = settings_.PreviewMaxWidth();
     const std::string previewSource = host_.SourceAt(index);
+    outputs.source = previewSource;
     const std::string previewPath = OutputPathStart() + stem + "_nahled.jpg";
     Resize(previewSource, previewPath, previewHeight, previewWidth);
+    outputs.written.push_back(previewPath);
 
     const double imageHeight = settings_.ImageMaxHeight();
     const double imageWidth = settings_.ImageMaxWidth();
     const std::string imageSource = host_.SourceAt(index);
     const std::string imagePath = OutputPathStart() + stem + ".jpg";
     Resize(imageSource, imagePath, imageHeight, imageWidth);
+    outputs.written.push_back(imagePath);
+}
+
+void TGallery::ConvertPhotographInRun(int index) {
+    if (!failures_) {
+        ConvertPhotograph(index);
+        return;
+    }
+    TPhotographOutputs outputs;
+    try {
+        ConvertPhotograph(index, outputs);
+        // The page reads each photograph's date: a record that cannot be read leaves the
+        // photograph out here, instead of failing the page at the end.
+        if (failures_->KeepGoing() && settings_.DateCaptions()) TExif().ReadFromFile(outputs.source);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EConvertError&) {
+        throw;  // a size setting that is no number: the settings' fault, not the photograph's
+    } catch (const std::exception& error) {
+        ForgetDecodedSource();
+        if (!failures_->KeepGoing()) {
+            failures_->Failed(index, error);
+            throw;
+        }
+        // Every output written here passed the source check just before; nothing else is
+        // removed, so an earlier gallery's files and the sources stay as they are.
+        for (const std::string& path : outputs.written) RemoveFile(path);
+        failures_->Failed(index, error);
+    }
 }
 
 int TGallery::BeginRun() {
@@ -97,7 +134,7 @@ void TGallery::Run() {
             host_.SetProgressPosition(0);
             throw EAbort();
         }
-        ConvertPhotograph(i);
+        ConvertPhotographInRun(i);
         host_.SetProgressPosition(i);
         Pump();
     }

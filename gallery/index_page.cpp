@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "exif/exif.h"
 #include "gallery/gallery.h"
@@ -24,14 +26,28 @@ std::int64_t TableRows(int entries, std::int32_t perRow) {
     return static_cast<std::int64_t>(std::ceil(static_cast<long double>(entries) / perRow));
 }
 
-// The caption under photograph `entry`'s preview, from its source's EXIF date.
-std::string CaptionFor(TRunHost& host, int entry) {
+// The caption under a preview, from its source's EXIF date.
+std::string CaptionOf(const std::string& source) {
     TExif exif;
-    exif.ReadFromFile(host.SourceAt(entry));
+    exif.ReadFromFile(source);
     return DateCaption(exif.DateTime);
 }
 
 }  // namespace
+
+bool TGallery::PageCaption(int entry, std::string& caption) {
+    try {
+        caption = CaptionOf(Host().SourceAt(entry));
+        return true;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& error) {
+        if (!failures_) throw;
+        failures_->Failed(entry, error);
+        if (!failures_->KeepGoing()) throw;
+        return false;
+    }
+}
 
 void TGallery::WriteIndexPage() {
     // The page is written beside its target and renamed into place only when complete:
@@ -47,7 +63,19 @@ void TGallery::WriteIndexPage() {
         writeLine(Settings().HeaderLine(i));
     }
 
-    const std::int64_t rows = TableRows(Host().SourceCount(), Settings().PreviewsPerRow());
+    // With failures handed on, the table shows the photographs not left out, each under
+    // its own list position's names; otherwise every entry of the list, counted afresh at
+    // every cell.
+    std::optional<std::vector<int>> shown;
+    if (failures_) {
+        shown.emplace();
+        const int n = Host().SourceCount();
+        for (int i = 0; i < n; ++i)
+            if (!failures_->LeftOut(i)) shown->push_back(i);
+    }
+    auto entryCount = [&] { return shown ? static_cast<int>(shown->size()) : Host().SourceCount(); };
+
+    const std::int64_t rows = TableRows(entryCount(), Settings().PreviewsPerRow());
     // Cells are numbered across the whole table; 64 bits, since a row's length is the
     // user's to choose.
     std::int64_t j = 0;
@@ -57,12 +85,17 @@ void TGallery::WriteIndexPage() {
         const std::int32_t cells = Settings().PreviewsPerRow();
         for (std::int32_t cell = 0; cell < cells; ++cell) {
             std::string line = kCellStart;
-            if (j < Host().SourceCount()) {
-                const int entry = static_cast<int>(j);
-                const std::string caption = Settings().DateCaptions() ? CaptionFor(Host(), entry) : std::string();
-                const std::string stem = ImageStem(Settings().NamePrefix(), entry + 1);
-                const std::string displayFolder = Settings().ImageFolder();
-                line += PhotoCellBody(displayFolder, Settings().ImageFolder(), stem, caption);
+            std::string caption;
+            if (j < entryCount()) {
+                const int entry = shown ? (*shown)[static_cast<std::size_t>(j)] : static_cast<int>(j);
+                // A photograph left out here (its date cannot be read) is a blank cell.
+                if (!Settings().DateCaptions() || PageCaption(entry, caption)) {
+                    const std::string stem = ImageStem(Settings().NamePrefix(), entry + 1);
+                    const std::string displayFolder = Settings().ImageFolder();
+                    line += PhotoCellBody(displayFolder, Settings().ImageFolder(), stem, caption);
+                } else {
+                    line += kFiller;
+                }
             } else {
                 line += kFiller;
             }

@@ -1,7 +1,10 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -99,6 +102,10 @@ bool ForceDirectories(const std::string& path) {
     return DirectoryExists(path);
 }
 
+void RemoveFile(const std::string& path) noexcept {
+    ::unlink(path.c_str());
+}
+
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
     std::int64_t size = 0;
     const FilePtr f = OpenForReading(path, size);
@@ -141,17 +148,85 @@ void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
     if (std::fclose(f.release()) != 0) ThrowCreate(path, errno);
 }
 
-TBinaryFile::TBinaryFile(const std::string& path) { file_ = OpenForReading(path, size_); }
+namespace {
+
+// The size of the window a TBinaryFile reads at once: an EXIF record lies in one APP1
+// segment of at most 64 KB near the start of the file.
+constexpr std::size_t kWindowBytes = 64 * 1024;
+
+}  // namespace
+
+TFileDescriptor::~TFileDescriptor() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+namespace {
+
+// The size of an open file; a folder, or a file whose state cannot be read, throws
+// "Cannot open file".
+std::int64_t SizeOfOpenFile(const std::string& path, const TFileDescriptor& descriptor) {
+    struct stat st {};
+    if (::fstat(descriptor.Get(), &st) != 0) ThrowOpen(path, errno);
+    if (S_ISDIR(st.st_mode)) ThrowOpen(path, EISDIR);
+    return st.st_size;
+}
+
+}  // namespace
+
+TBinaryFile::TBinaryFile(const std::string& path) : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (descriptor_.Get() < 0) ThrowOpen(path, errno);
+    size_ = SizeOfOpenFile(path, descriptor_);
+}
+
+std::unique_ptr<TBinaryFile> TBinaryFile::OpenIfExists(const std::string& path) {
+    // Opened first and asked about afterwards: one look at a file that is there.
+    if (path.empty()) return nullptr;
+    TFileDescriptor descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (descriptor.Get() < 0) {
+        const int err = errno;
+        if (!FileExists(path)) return nullptr;
+        ThrowOpen(path, err);  // there, but it cannot be opened
+    }
+    struct stat st {};
+    if (::fstat(descriptor.Get(), &st) != 0) ThrowOpen(path, errno);
+    if (S_ISDIR(st.st_mode)) return nullptr;
+    return std::make_unique<TBinaryFile>(TOpened(), std::move(descriptor), st.st_size);
+}
 
 void TBinaryFile::Seek(std::int64_t position) {
     if (position < 0) throw EInOutError("Invalid seek position");
     position_ = position;
 }
 
+std::size_t TBinaryFile::ReadAt(std::int64_t position, void* buffer, std::size_t count) const {
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(descriptor_.Get(), static_cast<std::uint8_t*>(buffer) + got, count - got,
+                                  static_cast<off_t>(position + static_cast<std::int64_t>(got)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the end of the file, or a failed read: a short read either way
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
 std::size_t TBinaryFile::Read(void* buffer, std::size_t count) {
     if (count == 0 || position_ >= size_) return 0;
-    if (::fseeko(file_.get(), static_cast<off_t>(position_), SEEK_SET) != 0) return 0;
-    const std::size_t got = std::fread(buffer, 1, count, file_.get());
+    count = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), size_ - position_));
+    std::size_t got = 0;
+    if (count > kWindowBytes) {
+        got = ReadAt(position_, buffer, count);
+    } else {
+        const std::int64_t windowEnd = windowStart_ + static_cast<std::int64_t>(window_.size());
+        if (position_ < windowStart_ || position_ + static_cast<std::int64_t>(count) > windowEnd) {
+            window_.resize(static_cast<std::size_t>(std::min<std::int64_t>(kWindowBytes, size_ - position_)));
+            window_.resize(ReadAt(position_, window_.data(), window_.size()));
+            windowStart_ = position_;
+        }
+        const std::size_t offset = static_cast<std::size_t>(position_ - windowStart_);
+        got = std::min(count, window_.size() - offset);
+        std::memcpy(buffer, window_.data() + offset, got);
+    }
     position_ += static_cast<std::int64_t>(got);
     return got;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace galerie {
@@ -19,6 +20,9 @@ bool ForceDirectories(const std::string& path);
 
 // Largest file the program reads into memory at once; see files.cpp.
 inline constexpr std::int64_t kMaxReadFileBytes = std::int64_t{1} << 31;
+
+// Removes the file if it is there; never throws.
+void RemoveFile(const std::string& path) noexcept;
 
 // Reads a whole file; a file that cannot be opened or read throws
 // "Cannot open file \"%s\". %s" with the path and the system's reason.
@@ -47,11 +51,38 @@ struct TFileCloser {
     void operator()(std::FILE* f) const noexcept { std::fclose(f); }
 };
 
-// A file opened for binary reading with absolute seeks. Closed by the destructor.
+// An open file descriptor, closed by the destructor.
+class TFileDescriptor {
+public:
+    explicit TFileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    ~TFileDescriptor();
+    TFileDescriptor(TFileDescriptor&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
+    TFileDescriptor& operator=(TFileDescriptor&&) = delete;
+    int Get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+// A file opened for binary reading with absolute seeks. Reads are served from a window of
+// the file read in one piece, so a reader that seeks back and forth inside a small region
+// (the EXIF reader) costs one read of the file rather than one per seek. Closed by the
+// destructor.
 class TBinaryFile {
+    // Only OpenIfExists makes a file from a descriptor it opened.
+    struct TOpened {
+        explicit TOpened() = default;
+    };
+
 public:
     // Throws "Cannot open file \"%s\". %s" when the file cannot be opened.
     explicit TBinaryFile(const std::string& path);
+    TBinaryFile(TOpened, TFileDescriptor descriptor, std::int64_t size)
+        : descriptor_(std::move(descriptor)), size_(size) {}
+
+    // The file, or nothing when no file of that name exists (as FileExists says: nothing
+    // there, or a folder); a file that exists but cannot be opened throws as above.
+    static std::unique_ptr<TBinaryFile> OpenIfExists(const std::string& path);
 
     std::int64_t Size() const { return size_; }
     std::int64_t Position() const { return position_; }
@@ -64,9 +95,14 @@ public:
     std::size_t Read(void* buffer, std::size_t count);
 
 private:
-    std::unique_ptr<std::FILE, TFileCloser> file_;
+    // Reads up to count bytes at position straight from the file.
+    std::size_t ReadAt(std::int64_t position, void* buffer, std::size_t count) const;
+
+    TFileDescriptor descriptor_;
     std::int64_t size_ = 0;
     std::int64_t position_ = 0;
+    std::vector<std::uint8_t> window_;  // the file's bytes from windowStart_ on
+    std::int64_t windowStart_ = 0;
 };
 
 }  // namespace galerie

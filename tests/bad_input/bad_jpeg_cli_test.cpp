@@ -56,7 +56,7 @@ TEST_P(MalformedInRun, ClearErrorOrResultAndNothingElseTouched) {
     ExpectJpegSize(out + "obr/001.jpg", 800, 600);
     if (c.error) {
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, ErrorBoxText(*c.error) + "\n");
+        EXPECT_EQ(r.err, "Fotografie 2 (" + bad + "): " + ErrorBoxText(*c.error) + "\n");
         EXPECT_FALSE(FileExists(out + "obr/002_nahled.jpg"));
         EXPECT_EQ(ReadWholeFile(out + "obr/002.jpg"), Bytes("earlier image"));
         EXPECT_EQ(ReadWholeFile(out + "index.htm"), Bytes("earlier page\r\n"));

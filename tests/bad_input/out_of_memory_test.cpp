@@ -51,7 +51,8 @@ TEST(OutOfMemory, EveryFailedAllocationOfARunEndsWithTheMessage) {
             ++completed;
         } else {
             EXPECT_EQ(r.exitCode, 1);
-            EXPECT_EQ(r.err, kOutOfMemory);
+            // Named when the photograph's conversion failed, as is when the page did.
+            EXPECT_TRUE(r.err == kOutOfMemory || r.err == "Fotografie 1 (" + photo + "): " + kOutOfMemory) << r.err;
             ++outOfMemory;
         }
     }

@@ -165,7 +165,7 @@ TEST_F(GalerieCli, MissingPhotographIsAnErrorWithItsFullPath) {
     const std::string missing = dir.File("nowhere.jpg");
     EXPECT_EQ(Wait(Start({"-q", "-o", out(), "--jobs", "1", missing}, dir)), 1);
     EXPECT_EQ(Slurp(dir.File("stderr.txt")),
-              "Cannot open file \"" + missing + "\". No such file or directory.\n");
+              "Fotografie 1 (" + missing + "): Cannot open file \"" + missing + "\". No such file or directory.\n");
 }
 
 TEST_F(GalerieCli, BadOptionsPrintUsageAndExitTwo) {
