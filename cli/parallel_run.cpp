@@ -11,6 +11,7 @@
 #include "gallery/gallery.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/large_memory.h"
 #include "resample/resample.h"
 
 namespace galerie::cli {
@@ -116,6 +117,7 @@ int EffectiveJobs(int requested) {
 }
 
 void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs, TConversionFailures* failures) {
+    const TKeepLargeBlocks keepBuffers;  // the workers' large buffers serve their next photographs
     TGallery gallery(settings, host);
     gallery.SetConversionFailures(failures);
     const int n = gallery.BeginRun();

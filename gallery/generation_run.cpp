@@ -3,13 +3,15 @@
 #include "gallery/gallery.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/large_memory.h"
 
 namespace galerie {
 
 namespace {
 
 // Counts a run in progress for as long as it is on the stack; on every way out it also
-// drops the source kept for reuse, so nothing outlives the run.
+// drops the source kept for reuse, so nothing outlives the run. Meanwhile the large
+// buffers of one photograph are kept for the next.
 class RunGuard {
 public:
     RunGuard(int& depth, TGallery& gallery) : depth_(depth), gallery_(gallery) { ++depth_; }
@@ -21,6 +23,7 @@ public:
     RunGuard& operator=(const RunGuard&) = delete;
 
 private:
+    const TKeepLargeBlocks keepBuffers_;  // ends last, after the kept source is dropped
     int& depth_;
     TGallery& gallery_;
 };

@@ -254,8 +254,8 @@ void* jpeg_get_large(j_common_ptr, std::size_t sizeofobject) {
     return galerie::AllocateLarge(sizeofobject);
 }
 
-void jpeg_free_large(j_common_ptr, void* object, std::size_t) {
-    galerie::FreeLarge(object);
+void jpeg_free_large(j_common_ptr, void* object, std::size_t sizeofobject) {
+    galerie::FreeLarge(object, sizeofobject);
 }
 
 }  // extern "C"

@@ -16,7 +16,7 @@ TRgbBitmap::Pixels TRgbBitmap::Allocate(std::size_t bytes) {
     if (bytes == 0) return nullptr;
     void* p = AllocateLarge(bytes);
     if (!p) throw EOutOfResources(kOutOfMemory);
-    return Pixels(static_cast<std::uint8_t*>(p));
+    return Pixels(static_cast<std::uint8_t*>(p), FreeDeleter{bytes});
 }
 
 TRgbBitmap::TRgbBitmap(const TRgbBitmap& other)

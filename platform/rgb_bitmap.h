@@ -52,7 +52,8 @@ public:
 
 private:
     struct FreeDeleter {
-        void operator()(std::uint8_t* p) const { FreeLarge(p); }
+        std::size_t bytes;  // what the pixels were allocated with (0 when empty)
+        void operator()(std::uint8_t* p) const { FreeLarge(p, bytes); }
     };
     using Pixels = std::unique_ptr<std::uint8_t[], FreeDeleter>;
     static Pixels Allocate(std::size_t bytes);
