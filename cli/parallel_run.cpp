@@ -117,7 +117,9 @@ int EffectiveJobs(int requested) {
 }
 
 void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs, TConversionFailures* failures) {
-    const TKeepLargeBlocks keepBuffers;  // the workers' large buffers serve their next photographs
+    // The workers' large buffers and filter weights serve their next photographs.
+    const TKeepLargeBlocks keepBuffers;
+    const TKeepTapLists keepTapLists;
     TGallery gallery(settings, host);
     gallery.SetConversionFailures(failures);
     const int n = gallery.BeginRun();

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/large_memory.h"
+#include "resample/resample.h"
 
 namespace galerie {
 
@@ -23,7 +24,9 @@ public:
     RunGuard& operator=(const RunGuard&) = delete;
 
 private:
-    const TKeepLargeBlocks keepBuffers_;  // ends last, after the kept source is dropped
+    // Both end last, after the kept source is dropped.
+    const TKeepLargeBlocks keepBuffers_;
+    const TKeepTapLists keepTapLists_;
     int& depth_;
     TGallery& gallery_;
 };

@@ -54,4 +54,15 @@ private:
     int previous_;
 };
 
+// Keeps the filter weights of each pair of sides between calls for its lifetime: a run
+// over photographs of one camera then computes them once. The kept weights are exactly
+// what computing them again would give, since kernels are pure.
+class TKeepTapLists {
+public:
+    TKeepTapLists() noexcept;
+    ~TKeepTapLists();
+    TKeepTapLists(const TKeepTapLists&) = delete;
+    TKeepTapLists& operator=(const TKeepTapLists&) = delete;
+};
+
 }  // namespace galerie

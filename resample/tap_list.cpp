@@ -1,9 +1,13 @@
 #include "resample/tap_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 #include "platform/errors.h"
+#include "resample/resample.h"
 
 namespace galerie {
 
@@ -73,6 +77,86 @@ std::vector<TTapList> BuildTapLists(std::int32_t n, std::int32_t d, const TAxisF
         }
     }
     return lists;
+}
+
+namespace {
+
+struct TKeptAxis {
+    std::int32_t n;
+    std::int32_t d;
+    TFilterKernel kernel;
+    std::uint32_t supportBits;  // the support's bits: -0 and 0 or two NaNs are not mixed up
+    std::int64_t taps;
+    std::shared_ptr<const std::vector<TTapList>> lists;
+};
+
+struct TKeptAxes {
+    std::mutex mutex;
+    int keepers = 0;
+    std::int64_t taps = 0;
+    std::deque<TKeptAxis> axes;  // the longest unused first
+};
+
+TKeptAxes& Kept() {
+    static TKeptAxes kept;
+    return kept;
+}
+
+std::int64_t TapsOf(const std::vector<TTapList>& lists) {
+    std::int64_t taps = 0;
+    for (const TTapList& list : lists) taps += static_cast<std::int64_t>(list.Taps.size());
+    return taps;
+}
+
+}  // namespace
+
+std::shared_ptr<const std::vector<TTapList>> SharedTapLists(std::int32_t n, std::int32_t d, const TAxisFilter& axis,
+                                                            TFilterKernel kernel, float support) {
+    TKeptAxes& kept = Kept();
+    const auto supportBits = std::bit_cast<std::uint32_t>(support);
+    {
+        const std::lock_guard lock(kept.mutex);
+        for (auto a = kept.axes.begin(); a != kept.axes.end(); ++a) {
+            if (a->n == n && a->d == d && a->kernel == kernel && a->supportBits == supportBits) {
+                // The axis just used goes last, so the sizes a run keeps meeting stay kept.
+                TKeptAxis used = std::move(*a);
+                kept.axes.erase(a);
+                kept.axes.push_back(std::move(used));
+                return kept.axes.back().lists;
+            }
+        }
+    }
+    // Built outside the lock; two threads that miss together both build, and both keep.
+    auto lists = std::make_shared<const std::vector<TTapList>>(BuildTapLists(n, d, axis, kernel));
+    const std::int64_t taps = TapsOf(*lists);
+    std::deque<TKeptAxis> evicted;  // released after the lock
+    const std::lock_guard lock(kept.mutex);
+    if (kept.keepers > 0 && taps <= kMaxKeptTaps) {
+        while (!kept.axes.empty() && (kept.axes.size() >= kMaxKeptAxes || kept.taps + taps > kMaxKeptTaps)) {
+            kept.taps -= kept.axes.front().taps;
+            evicted.push_back(std::move(kept.axes.front()));
+            kept.axes.pop_front();
+        }
+        kept.axes.push_back({n, d, kernel, supportBits, taps, lists});
+        kept.taps += taps;
+    }
+    return lists;
+}
+
+TKeepTapLists::TKeepTapLists() noexcept {
+    TKeptAxes& kept = Kept();
+    const std::lock_guard lock(kept.mutex);
+    ++kept.keepers;
+}
+
+TKeepTapLists::~TKeepTapLists() {
+    TKeptAxes& kept = Kept();
+    std::deque<TKeptAxis> released;  // destroyed after the lock
+    const std::lock_guard lock(kept.mutex);
+    if (--kept.keepers == 0) {
+        released.swap(kept.axes);
+        kept.taps = 0;
+    }
 }
 
 }  // namespace galerie

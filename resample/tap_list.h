@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "resample/kernels.h"
@@ -56,5 +57,18 @@ std::int32_t ReflectIndex(std::int64_t j, std::int32_t n);
 
 // The d tap lists of an axis with n source pixels.
 std::vector<TTapList> BuildTapLists(std::int32_t n, std::int32_t d, const TAxisFilter& axis, TFilterKernel kernel);
+
+// The d tap lists of an axis as BuildTapLists makes them, shared. While a TKeepTapLists
+// (resample.h) lives, lists once built are kept, keyed by n, d, kernel and support (the
+// axis filter follows from them), and handed out again; without a keeper every call
+// builds afresh.
+std::shared_ptr<const std::vector<TTapList>> SharedTapLists(std::int32_t n, std::int32_t d, const TAxisFilter& axis,
+                                                            TFilterKernel kernel, float support);
+
+// Most axes kept, and most taps (sum of the lists' room) over all of them: a hundred
+// photograph-sized axes of 40 thousand taps each. An axis larger than the whole budget is
+// built for its call only.
+inline constexpr std::size_t kMaxKeptAxes = 32;
+inline constexpr std::int64_t kMaxKeptTaps = std::int64_t{1} << 22;
 
 }  // namespace galerie

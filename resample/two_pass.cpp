@@ -37,14 +37,14 @@ void RunSteps(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, 
     // TRgbBitmap holds 24-bit pixels only, so no layout needs converting here.
     {
         const TAxisFilter axis = MakeAxisFilter(horizontalScale, Support, dstW);
-        const std::vector<TTapList> lists = BuildTapLists(srcW, dstW, axis, Kernel);
-        if (dstW > 0) passes.Horizontal(Source, lists, work, threads);
-    }  // the horizontal lists go before the vertical ones are built
+        const auto lists = SharedTapLists(srcW, dstW, axis, Kernel, Support);
+        if (dstW > 0) passes.Horizontal(Source, *lists, work, threads);
+    }  // unless kept for later calls, the horizontal lists go before the vertical ones are built
     const TAxisFilter axis = MakeAxisFilter(verticalScale, Support, dstH);
-    const std::vector<TTapList> lists = BuildTapLists(srcH, dstH, axis, Kernel);
+    const auto lists = SharedTapLists(srcH, dstH, axis, Kernel, Support);
     const TRowWalk workRows = WalkRows(work);
     const TRowWalk destRows = WalkRows(Dest);
-    passes.Vertical(workRows, destRows, dstW, lists, threads);
+    passes.Vertical(workRows, destRows, dstW, *lists, threads);
 }
 
 }  // namespace

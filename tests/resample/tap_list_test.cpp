@@ -7,6 +7,7 @@
 
 #include "platform/errors.h"
 #include "resample/kernels.h"
+#include "resample/resample.h"
 #include "resample/tap_list.h"
 
 namespace galerie {
@@ -136,6 +137,48 @@ TEST(TapList, AxisNeedingTooManyTapsIsRefusedBeforeAnyStorage) {
     EXPECT_THROW(MakeAxisFilter(s, 3.0f, 2), EOutOfResources);
     EXPECT_THROW(MakeAxisFilter(1.0f, 1e30f, 10), EOutOfResources);
     EXPECT_NO_THROW(MakeAxisFilter(AxisScaleFactor(60000, 120), 3.0f, 120));
+}
+
+std::shared_ptr<const std::vector<TTapList>> Shared(std::int32_t n, std::int32_t d, TFilterKernel kernel = Lanczos3Kernel,
+                                                    float support = 3.0f) {
+    return SharedTapLists(n, d, MakeAxisFilter(AxisScaleFactor(n, d), support, d), kernel, support);
+}
+
+TEST(SharedTapLists, KeptPerSidesKernelAndSupportAndEqualToFreshOnes) {
+    const TKeepTapLists keep;
+    const auto first = Shared(1600, 120);
+    EXPECT_TRUE(Shared(1600, 120) == first);
+    const std::vector<TTapList> fresh = BuildTapLists(1600, 120, MakeAxisFilter(AxisScaleFactor(1600, 120), 3.0f, 120),
+                                                      Lanczos3Kernel);
+    ASSERT_EQ(first->size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        ASSERT_EQ((*first)[i].TapCount, fresh[i].TapCount) << i;
+        for (int k = 0; k < fresh[i].TapCount; ++k) {
+            EXPECT_EQ((*first)[i].Taps[k].SourceIndex, fresh[i].Taps[k].SourceIndex);
+            EXPECT_EQ((*first)[i].Taps[k].Weight, fresh[i].Taps[k].Weight);
+        }
+    }
+    // Any difference in the key gives lists of their own.
+    EXPECT_FALSE(Shared(1601, 120) == first);
+    EXPECT_FALSE(Shared(1600, 121) == first);
+    EXPECT_FALSE(Shared(1600, 120, MitchellKernel) == first);
+    EXPECT_FALSE(Shared(1600, 120, Lanczos3Kernel, 2.0f) == first);
+}
+
+TEST(SharedTapLists, WithoutAKeeperEveryCallBuildsAfresh) {
+    const auto first = Shared(1600, 120);
+    EXPECT_FALSE(Shared(1600, 120) == first);
+}
+
+TEST(SharedTapLists, TheLongestUnusedAxisMakesRoomWhenTheKeptAxesAreFull) {
+    const TKeepTapLists keep;
+    const auto oldest = Shared(1000, 100);
+    std::vector<std::shared_ptr<const std::vector<TTapList>>> later;
+    for (std::size_t i = 1; i < kMaxKeptAxes; ++i) later.push_back(Shared(1000, 100 + static_cast<std::int32_t>(i)));
+    EXPECT_TRUE(Shared(1000, 100) == oldest);  // still kept, and now the latest used
+    later.push_back(Shared(2000, 100));        // one more pushes out the longest unused
+    EXPECT_TRUE(Shared(1000, 100) == oldest);
+    EXPECT_FALSE(Shared(1000, 101) == later.front());
 }
 
 }  // namespace
