@@ -1,27 +1,37 @@
 #!/usr/bin/env bash
 # Whole-run benchmark: galerie-cli against decoding every photograph once (djpeg -dct float,
 # the floor) and against ImageMagick producing the same two images, all in one run, on the
-# corpus of 12 photographs of 12-24 megapixels. Prints medians and the five target ratios.
+# corpus of 12 photographs of 12-24 megapixels. Prints medians and the target ratios.
 #
 #   bench/run-bench.sh [ROUNDS]        (default 3 rounds; needs the build in build/)
+#
+#   GALERIE_CLI=path    the build to measure (default build/cli/galerie-cli)
+#   BASELINE_CLI=path   an earlier build: its files for the corpus must be byte for byte
+#                       those of GALERIE_CLI, and its CPU time is measured beside it
+#   CORPUS=folder       the photographs (default /tmp/perfcorpus, made when missing)
+#
+# The rounds interleave the programs, so that a machine busy with other work slows them
+# alike; the CPU time ratios hold steadier than wall times on a shared machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-3}
 corpus=${CORPUS:-/tmp/perfcorpus}
 cli=${GALERIE_CLI:-build/cli/galerie-cli}
+baseline=${BASELINE_CLI:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 scripts/install-deps.sh bench
 [ "$(ls "$corpus"/*.jpg 2>/dev/null | wc -l)" -ge 12 ] || OUT="$corpus" sh bench/make-corpus.sh >/dev/null
 [ -x "$cli" ] || { echo "build galerie-cli first (cmake --build build)"; exit 1; }
+[ -z "$baseline" ] || [ -x "$baseline" ] || { echo "BASELINE_CLI $baseline is not a program"; exit 1; }
 
 photos=("$corpus"/*.jpg)
 
-# Runs a command under /usr/bin/time; prints "cpu wall maxrss_kb".
+# Runs a command under /usr/bin/time; prints "user system wall maxrss_kb".
 measure() {
   /usr/bin/time -f '%U %S %e %M' -o "$work/time" "$@" >/dev/null 2>"$work/err" || { cat "$work/err"; exit 1; }
-  awk '{printf "%.3f %.3f %d\n", $1 + $2, $3, $4}' "$work/time"
+  cat "$work/time"
 }
 
 decode_all() { for p in "${photos[@]}"; do djpeg -dct float -outfile /dev/null "$p"; done; }
@@ -36,46 +46,67 @@ magick_all() {
 export -f decode_all magick_all
 export work
 
-declare -A cpu wall rss
-for name in djpeg galerie1 galerie2 galerie magick; do cpu[$name]=""; wall[$name]=""; rss[$name]=""; done
+declare -A user sys wall rss
+names=(djpeg galerie galerie1 galerie2 magick)
+[ -z "$baseline" ] || names+=(baseline1)
+for name in "${names[@]}"; do user[$name]=""; sys[$name]=""; wall[$name]=""; rss[$name]=""; done
+record() {  # name, then the command
+  local name=$1 u s w m
+  shift
+  read -r u s w m < <(measure "$@")
+  user[$name]+="$u "; sys[$name]+="$s "; wall[$name]+="$w "; rss[$name]+="$m "
+}
 for r in $(seq "$rounds"); do
-  while read -r c w m; do cpu[djpeg]+="$c "; wall[djpeg]+="$w "; rss[djpeg]+="$m "; done \
-    < <(measure bash -c "photos=(${photos[*]}); $(declare -f decode_all); decode_all")
-  while read -r c w m; do cpu[galerie]+="$c "; wall[galerie]+="$w "; rss[galerie]+="$m "; done \
-    < <(measure "$cli" -q -o "$work/g/" "${photos[@]}")
-  while read -r c w m; do cpu[galerie1]+="$c "; wall[galerie1]+="$w "; rss[galerie1]+="$m "; done \
-    < <(measure "$cli" -q --jobs 1 -o "$work/g1/" "${photos[@]}")
-  while read -r c w m; do cpu[galerie2]+="$c "; wall[galerie2]+="$w "; rss[galerie2]+="$m "; done \
-    < <(measure "$cli" -q --jobs 2 -o "$work/g2/" "${photos[@]}")
+  record djpeg bash -c "photos=(${photos[*]}); $(declare -f decode_all); decode_all"
+  record galerie "$cli" -q -o "$work/g/" "${photos[@]}"
+  record galerie1 "$cli" -q --jobs 1 -o "$work/g1/" "${photos[@]}"
+  record galerie2 "$cli" -q --jobs 2 -o "$work/g2/" "${photos[@]}"
+  [ -z "$baseline" ] || record baseline1 "$baseline" -q --jobs 1 -o "$work/b1/" "${photos[@]}"
   if [ "$r" -eq 1 ]; then  # ImageMagick is slow; one round is enough for a 5x margin
-    while read -r c w m; do cpu[magick]+="$c "; wall[magick]+="$w "; rss[magick]+="$m "; done \
-      < <(measure bash -c "photos=(${photos[*]}); work=$work; $(declare -f magick_all); magick_all")
+    record magick bash -c "photos=(${photos[*]}); work=$work; $(declare -f magick_all); magick_all"
   fi
 done
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
-for name in djpeg galerie galerie1 galerie2 magick; do
-  printf '%-9s cpu %7.2f s  wall %7.2f s  peak rss %7.1f MB\n' "$name" \
-    "$(echo "${cpu[$name]}" | median)" "$(echo "${wall[$name]}" | median)" \
-    "$(echo "${rss[$name]}" | median | awk '{print $1/1024}')"
+# The median of user + system time over the rounds.
+cpu_of() {
+  paste -d' ' <(echo "${user[$1]}" | tr ' ' '\n' | grep -v '^$') <(echo "${sys[$1]}" | tr ' ' '\n' | grep -v '^$') |
+    awk '{print $1 + $2}' | tr '\n' ' ' | median
+}
+for name in "${names[@]}"; do
+  printf '%-9s cpu %6.2f s (user %6.2f, system %5.2f)  wall %7.2f s  peak rss %7.1f MB\n' "$name" \
+    "$(cpu_of "$name")" "$(echo "${user[$name]}" | median)" "$(echo "${sys[$name]}" | median)" \
+    "$(echo "${wall[$name]}" | median)" "$(echo "${rss[$name]}" | median | awk '{print $1/1024}')"
 done
 
+same_files() {  # folder, folder: yes when every image and the page are byte for byte equal
+  local f
+  for f in "$1"/obr/*.jpg "$1"/index.htm; do cmp -s "$f" "$2/${f#"$1"/}" || { echo no; return; }; done
+  [ "$(ls "$1"/obr | wc -l)" -eq "$(ls "$2"/obr | wc -l)" ] && echo yes || echo no
+}
 largest=$(for p in "${photos[@]}"; do identify -format '%[fx:w*h*3]\n' "$p" 2>/dev/null || true; done | sort -g | tail -1)
-c_dj=$(echo "${cpu[djpeg]}" | median); c_g=$(echo "${cpu[galerie]}" | median)
-c_g1=$(echo "${cpu[galerie1]}" | median); c_m=$(echo "${cpu[magick]}" | median)
+c_dj=$(cpu_of djpeg); c_g=$(cpu_of galerie); c_g1=$(cpu_of galerie1); c_m=$(cpu_of magick)
+s_g1=$(echo "${sys[galerie1]}" | median)
 w1=$(echo "${wall[galerie1]}" | median); w2=$(echo "${wall[galerie2]}" | median)
-rss2=$(echo "${rss[galerie2]}" | median)
-byte_identical=yes
-for f in "$work"/g1/obr/*.jpg "$work"/g1/index.htm; do
-  cmp -s "$f" "$work/g2/${f#$work/g1/}" || byte_identical=no
-done
-awk -v dj="$c_dj" -v g="$c_g" -v g1="$c_g1" -v m="$c_m" -v w1="$w1" -v w2="$w2" -v rss="$rss2" \
-    -v big="$largest" -v same="$byte_identical" 'BEGIN {
-  limit = (2 * big * 2 + 64 * 1048576) / 1024;
-  printf "1. cpu galerie-cli (all cores) / djpeg decode once : %.2fx  (target <= 1.5)  %s\n", g / dj, (g / dj <= 1.5 ? "MET" : "MISSED");
-  printf "   cpu galerie-cli --jobs 1 / djpeg decode once    : %.2fx\n", g1 / dj;
-  printf "2. cpu ImageMagick / galerie-cli                   : %.2fx  (target >= 5)    %s\n", m / g, (m / g >= 5 ? "MET" : "MISSED");
-  printf "3. wall --jobs 2 / --jobs 1                        : %.2fx  (target <= 0.6)  %s\n", w2 / w1, (w2 / w1 <= 0.6 ? "MET" : "MISSED");
-  printf "4. peak rss --jobs 2: %.0f MB, limit 2 x 2 x largest decoded + 64 MB = %.0f MB  %s\n", rss / 1024, limit / 1024, (rss <= limit ? "MET" : "MISSED");
-  printf "5. files of --jobs 1 and --jobs 2 byte-identical   : %s\n", same;
+rss1=$(echo "${rss[galerie1]}" | median); rss2=$(echo "${rss[galerie2]}" | median)
+same12=$(same_files "$work/g1" "$work/g2")
+if [ -n "$baseline" ]; then same_b=$(same_files "$work/b1" "$work/g1"); c_b1=$(cpu_of baseline1); else same_b=-; c_b1=0; fi
+awk -v dj="$c_dj" -v g="$c_g" -v g1="$c_g1" -v s1="$s_g1" -v m="$c_m" -v w1="$w1" -v w2="$w2" \
+    -v rss1="$rss1" -v rss2="$rss2" -v big="$largest" -v same12="$same12" -v sameb="$same_b" -v b1="$c_b1" '
+function verdict(met) { return met ? "MET" : "MISSED" }
+BEGIN {
+  limit1 = (1.5 * big + 64 * 1048576) / 1024;
+  limit2 = (2 * big * 2 + 64 * 1048576) / 1024;
+  printf "1. cpu galerie-cli --jobs 1 / djpeg decode once      : %.2fx  (target <= 1.25)  %s\n", g1 / dj, verdict(g1 / dj <= 1.25);
+  printf "   cpu galerie-cli (all cores) / djpeg decode once   : %.2fx  (target <= 1.35)  %s\n", g / dj, verdict(g / dj <= 1.35);
+  printf "2. system time / cpu time of --jobs 1                : %.1f%%  (target <= 3%%)    %s\n", 100 * s1 / g1, verdict(s1 / g1 <= 0.03);
+  printf "3. peak rss --jobs 1: %.0f MB, limit 1.5 x largest decoded + 64 MB = %.0f MB  %s\n", rss1 / 1024, limit1 / 1024, verdict(rss1 <= limit1);
+  printf "4. files of --jobs 1 and --jobs 2 byte-identical      : %s\n", same12;
+  if (sameb != "-") {
+    printf "   files of BASELINE_CLI and this build byte-identical: %s\n", sameb;
+    printf "   cpu --jobs 1, this build / BASELINE_CLI            : %.2fx\n", g1 / b1;
+  }
+  printf "5. cpu ImageMagick / galerie-cli                     : %.2fx  (target >= 5)     %s\n", m / g, verdict(m / g >= 5);
+  printf "6. wall --jobs 2 / --jobs 1                          : %.2fx  (target <= 0.6)   %s\n", w2 / w1, verdict(w2 / w1 <= 0.6);
+  printf "7. peak rss --jobs 2: %.0f MB, limit 2 x 2 x largest decoded + 64 MB = %.0f MB  %s\n", rss2 / 1024, limit2 / 1024, verdict(rss2 <= limit2);
 }'
