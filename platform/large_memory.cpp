@@ -17,7 +17,9 @@ namespace galerie {
 //
 // What is kept, and why memory stays bounded. A kept block serves a request of at least
 // half its size and at most its size, so a work bitmap never pins a photograph-sized
-// block. When no kept block serves a request, every kept block is released before fresh
+// block; the pages past the request are given back to the system (they come back zeroed
+// if a later, larger request touches them), so a smaller photograph held in a larger
+// block costs only its own pages. When no kept block serves a request, every kept block is released before fresh
 // memory is asked for: the run's needs have changed (a larger photograph, or a progressive
 // one with its coefficient stores), and kept memory never sits beside a fresh block. So at
 // its peak a run holds only blocks that are live at once, each at most twice its request.
@@ -63,9 +65,9 @@ constinit TBlockStore store;
 
 std::size_t Rounded(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
-// The kept block that serves `rounded` bytes, or nullptr; then every kept block goes to
-// `release`.
-void* TakeKept(std::size_t rounded, TReleaseList& release) {
+// The kept block that serves `rounded` bytes, with what it holds, or nullptr; then every
+// kept block goes to `release`.
+void* TakeKept(std::size_t rounded, std::size_t& holds, TReleaseList& release) {
     const std::lock_guard lock(store.mutex);
     std::size_t best = store.count;
     for (std::size_t i = 0; i < store.count; ++i) {
@@ -78,6 +80,7 @@ void* TakeKept(std::size_t rounded, TReleaseList& release) {
         return nullptr;
     }
     void* p = store.blocks[best].p;
+    holds = store.blocks[best].bytes;
     store.RemoveAt(best);
     return p;
 }
@@ -98,7 +101,13 @@ void* AllocateLarge(std::size_t bytes) noexcept {
     const std::size_t rounded = Rounded(bytes);
     {
         TReleaseList kept;
-        if (void* p = TakeKept(rounded, kept)) return p;
+        std::size_t holds = 0;
+        if (void* p = TakeKept(rounded, holds, kept)) {
+            // Both ends lie on huge page boundaries: a fresh block starts on one and holds
+            // whole huge pages.
+            if (holds > rounded) ::madvise(static_cast<char*>(p) + rounded, holds - rounded, MADV_DONTNEED);
+            return p;
+        }
     }  // when none serves this request, the kept blocks are freed here, before a fresh one
     return FreshBlock(rounded);
 }

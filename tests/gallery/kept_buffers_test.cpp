@@ -29,7 +29,7 @@ TRunFiles FilesOfLast(const test::TempDir& dir, const std::string& run,
         WriteWholeFile(host.sources.back(), photographs[i]);
     }
     TGallery gallery(settings, host);
-    gallery.Button2Click();
+    gallery.GenerateOrStop();
     char stem[8];
     std::snprintf(stem, sizeof stem, "%03zu", photographs.size());
     const std::string folder = settings.outputFolder + "obr/" + stem;
