@@ -15,6 +15,7 @@
 #include "app/visibility_label.h"
 #include "gallery/default_output_folder.h"
 #include "gallery/default_page_text.h"
+#include "gallery/gallery_defaults.h"
 #include "platform/errors.h"
 
 #ifndef GALERIE_VERSION
@@ -46,6 +47,12 @@ void SetControlText(QWidget& control, const QString& text) {
 // Labels size themselves to their text: the table's width is the least they take.
 void FitLabel(QLabel& label) {
     label.resize(std::max(label.width(), label.sizeHint().width()), label.height());
+}
+
+// A colour as the settings keep it (0x00BBGGRR) for Qt.
+QColor QColorOf(TColor color) {
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
 }
 
 QString LinesText(const std::vector<std::string>& lines) {
@@ -97,34 +104,34 @@ void TForm1::CreateControls() {
         {&Label1, "Label1", {17, 41, 96, 13}, -1, "Kam ulozit index.htm"},
         {&Edit1, "Edit1", {17, 57, 193, 21}, 3, nullptr},
         {&Label7, "Label7", {17, 81, 85, 13}, -1, "Adresář s obrázky"},
-        {&Edit7, "Edit7", {17, 97, 193, 21}, 12, "obr/"},
+        {&Edit7, "Edit7", {17, 97, 193, 21}, 12, defaults::kImageFolder},
         {&Label2, "Label2", {17, 126, 118, 13}, -1, "Maximální šíře náhledu"},
-        {&Edit2, "Edit2", {137, 121, 73, 21}, 4, "120"},
+        {&Edit2, "Edit2", {137, 121, 73, 21}, 4, defaults::kPreviewMaxWidth},
         {&Label3, "Label3", {8, 150, 119, 13}, -1, "Maximální výška náhledu"},
-        {&Edit3, "Edit3", {137, 145, 73, 21}, 5, "120"},
+        {&Edit3, "Edit3", {137, 145, 73, 21}, 5, defaults::kPreviewMaxHeight},
         {&Label4, "Label4", {18, 174, 109, 13}, -1, "Maximální šíře obrázku"},
-        {&Edit4, "Edit4", {137, 169, 73, 21}, 6, "800"},
+        {&Edit4, "Edit4", {137, 169, 73, 21}, 6, defaults::kImageMaxWidth},
         {&Label5, "Label5", {8, 198, 119, 13}, -1, "Maximální výška obrázku"},
-        {&Edit5, "Edit5", {137, 193, 73, 21}, 7, "800"},
+        {&Edit5, "Edit5", {137, 193, 73, 21}, 7, defaults::kImageMaxHeight},
         {&Label6, "Label6", {6, 222, 123, 13}, -1, "Počet náhledů vodorovně"},
-        {&Edit6, "Edit6", {137, 217, 73, 21}, 8, "7"},
+        {&Edit6, "Edit6", {137, 217, 73, 21}, 8, defaults::kPreviewsPerRow},
         {&CheckBox2, "CheckBox2", {226, 197, 231, 17}, 19, "Otočení obrázku o 90 stupňů  podle EXIF"},
         {&CheckBox1, "CheckBox1", {226, 219, 225, 17}, 15, " Přidat pod náhled datum vyfocení z EXIF"},
         {&Label13, "Label13", {57, 246, 70, 13}, -1, "Text vodotisku"},
-        {&Edit9, "Edit9", {137, 241, 193, 21}, 17, ""},
-        {&Label14, "Label14", {337, 246, 74, 13}, -1, "Viditelnost  10%"},
+        {&Edit9, "Edit9", {137, 241, 193, 21}, 17, defaults::kWatermarkText},
+        {&Label14, "Label14", {337, 246, 74, 13}, -1, nullptr},
         {&UpDown1, "UpDown1", {425, 238, 17, 25}, 18, nullptr},
-        {&Label16, "Label16", {13, 260, 3, 13}, -1, ""},
+        {&Label16, "Label16", {13, 260, 3, 13}, -1, defaults::kWatermarkPicture},
         {&Label15, "Label15", {58, 269, 70, 13}, -1, "Font vodotisku"},
-        {&ComboBox1, "ComboBox1", {137, 266, 145, 21}, 21, "Courier New"},
-        {&ComboBox2, "ComboBox2", {288, 266, 42, 21}, 22, "11"},
+        {&ComboBox1, "ComboBox1", {137, 266, 145, 21}, 21, defaults::kWatermarkFontName},
+        {&ComboBox2, "ComboBox2", {288, 266, 42, 21}, 22, defaults::kWatermarkFontSize},
         {&CheckBox3, "CheckBox3", {334, 264, 55, 17}, 23, "Bold"},
         {&CheckBox4, "CheckBox4", {383, 264, 68, 17}, 24, "Kurzíva"},
         {&Shape1, "Shape1", {335, 284, 23, 21}, -1, nullptr},
         {&Image2, "Image2", {335, 284, 23, 21}, -1, nullptr},
         {&Button4, "Button4", {366, 284, 77, 21}, 25, "Ze souboru"},
         {&Label12, "Label12", {44, 307, 86, 13}, -1, "Pevná část názvu"},
-        {&Edit8, "Edit8", {136, 303, 144, 21}, 16, ""},
+        {&Edit8, "Edit8", {136, 303, 144, 21}, 16, defaults::kNamePrefix},
         {&Label8, "Label8", {9, 331, 179, 13}, -1, "Zdrojový kod před tabulkou s náhledy"},
         {&Memo1, "Memo1", {8, 347, 449, 64}, 9, nullptr},
         {&Label9, "Label9", {8, 415, 168, 13}, -1, "Zdrojový kod za tabulkou s náhledy"},
@@ -141,7 +148,10 @@ void TForm1::CreateControls() {
     Panel1.setLineWidth(1);
     Image1.setScaledContents(true);
     StaticText1.setFocusPolicy(Qt::NoFocus);
-    CheckBox2.setChecked(true);
+    CheckBox1.setChecked(defaults::kDateCaptions);
+    CheckBox2.setChecked(defaults::kRotateByExif);
+    CheckBox3.setChecked(defaults::kWatermarkBold);
+    CheckBox4.setChecked(defaults::kWatermarkItalic);
     QFont bold = CheckBox3.font();
     bold.setBold(true);
     CheckBox3.setFont(bold);
@@ -149,7 +159,8 @@ void TForm1::CreateControls() {
     italic.setItalic(true);
     CheckBox4.setFont(italic);
     UpDown1.SetRange(0, 10);
-    UpDown1.SetPosition(1);
+    UpDown1.SetPosition(defaults::kWatermarkVisibility);
+    Label14.setText(QString::fromStdString(VisibilityLabelText(defaults::kWatermarkVisibility)));
     Label16.setVisible(false);
     for (QPlainTextEdit* memo : {&Memo1, &Memo2}) {
         memo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -228,7 +239,7 @@ void TForm1::FormShow() {
     ComboBox1.clear();
     ComboBox1.addItems(InstalledScreenFonts());
     ComboBox1.setEditText(fontName);
-    Shape1.SetBrushColor(Qt::black);
+    Shape1.SetBrushColor(QColorOf(defaults::kWatermarkColor));
 }
 
 void TForm1::Button1Click() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gallery/gallery_defaults.h"
 #include "gallery/gallery_settings.h"
 
 namespace galerie::cli {
@@ -18,22 +19,22 @@ public:
 struct TCliOptions {
     std::vector<std::string> photos;  // in gallery order
     std::string outputFolder;         // with a trailing "/"
-    std::string imageFolder = "obr/";
-    std::string namePrefix;
-    std::string previewMaxWidth = "120", previewMaxHeight = "120";
-    std::string imageMaxWidth = "800", imageMaxHeight = "800";
-    std::string previewsPerRow = "7";
+    std::string imageFolder = defaults::kImageFolder;
+    std::string namePrefix = defaults::kNamePrefix;
+    std::string previewMaxWidth = defaults::kPreviewMaxWidth, previewMaxHeight = defaults::kPreviewMaxHeight;
+    std::string imageMaxWidth = defaults::kImageMaxWidth, imageMaxHeight = defaults::kImageMaxHeight;
+    std::string previewsPerRow = defaults::kPreviewsPerRow;
     std::vector<std::string> headerLines, footerLines;
-    bool dateCaptions = false;
-    bool rotateByExif = true;  // --orientation none and --no-rotate turn it off
-    TOrientationMode orientationMode = TOrientationMode::Quarter;
-    bool enlargeSmall = true;
-    std::string watermarkText, watermarkPicture;
-    int watermarkVisibility = 1;
-    std::string watermarkFontName = "Courier New";
-    std::string watermarkFontSize = "11";
-    bool watermarkBold = false, watermarkItalic = false;
-    TColor watermarkColor = 0;  // black
+    bool dateCaptions = defaults::kDateCaptions;
+    bool rotateByExif = defaults::kRotateByExif;  // --orientation none and --no-rotate turn it off
+    TOrientationMode orientationMode = defaults::kOrientationMode;
+    bool enlargeSmall = defaults::kEnlargeSmallPhotographs;
+    std::string watermarkText = defaults::kWatermarkText, watermarkPicture = defaults::kWatermarkPicture;
+    int watermarkVisibility = defaults::kWatermarkVisibility;
+    std::string watermarkFontName = defaults::kWatermarkFontName;
+    std::string watermarkFontSize = defaults::kWatermarkFontSize;
+    bool watermarkBold = defaults::kWatermarkBold, watermarkItalic = defaults::kWatermarkItalic;
+    TColor watermarkColor = defaults::kWatermarkColor;
     int jobs = 0;               // 0: one per core
     bool keepGoing = false;     // a photograph that fails is left out and the run goes on
     bool quiet = false;

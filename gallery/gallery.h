@@ -1,6 +1,7 @@
 // The gallery engine: the generation run and every stage of a photograph's conversion.
 // Free of widget code: it reads settings through TGallerySettings and reaches its front
-// end through TRunHost.
+// end through TRunHost. This is the engine's whole interface; the helpers behind it have
+// headers of their own in gallery/.
 #pragma once
 
 #include <chrono>
@@ -9,39 +10,14 @@
 #include <vector>
 
 #include "gallery/conversion_failures.h"
+#include "gallery/engine_internals.h"
+#include "gallery/gallery_defaults.h"
 #include "gallery/gallery_settings.h"
 #include "gallery/run_host.h"
 #include "platform/jpeg_image.h"
 #include "platform/rgb_bitmap.h"
 
 namespace galerie {
-
-// What the orientation stage does to the decoded photograph: nothing, one of the two
-// quarter turns, or (when all the EXIF codes are followed) a mirror or the half turn.
-enum class TOrientationTurn {
-    None,
-    Clockwise,         // code 6
-    CounterClockwise,  // code 8
-    Mirror,            // code 2: left and right swapped
-    HalfTurn,          // code 3
-    Flip,              // code 4: top and bottom swapped
-    Transpose,         // code 5: mirrored along the diagonal from the top left
-    Transverse,        // code 7: mirrored along the diagonal from the top right
-};
-
-// True for the turns that swap width and height.
-bool SwapsSides(TOrientationTurn turn);
-
-// The decoded and turned source of the last preview conversion, kept for the display
-// conversion of the same photograph that follows it, so that a photograph is decoded
-// once per run. Valid only for the very same compressed bytes and the same turn.
-struct TDecodedSource {
-    std::vector<std::uint8_t> compressed;
-    TRgbBitmap bitmap;
-    TOrientationTurn turn = TOrientationTurn::None;
-    bool valid = false;
-    void Clear() { *this = TDecodedSource(); }
-};
 
 // Shown when a run has written the page.
 inline constexpr const char* kRunCompleteMessage = "  Galerie je vytvořena.";
@@ -64,33 +40,13 @@ public:
     // request is refused: it starts nothing.
     void GenerateOrStop();
 
-    // The stop test: ends the run with EAbort when the state is Stopped.
-    void CheckStop();
+    // True while a run is in progress (also while it unwinds after a stop request).
+    bool Running() const { return runDepth_ > 0; }
 
-    // Converts one photograph into one output JPEG file.
-    void Resize(const std::string& source, const std::string& target, double heightLimit, double widthLimit);
-
-    // Turns the working bitmap when the EXIF orientation asks for it.
-    void CorrectOrientation(const std::string& source, TRgbBitmap& bitmap);
-    // The stage in two halves: the decision (reads the EXIF record, then OrientationMode
-    // and RotateByExif for the codes that may turn) and the turn with its pump and stop
-    // points, the same for every kind of turn.
-    TOrientationTurn OrientationTurn(const std::string& source);
-    void TurnBitmap(TRgbBitmap& bitmap, TOrientationTurn turn);
-    // The pump and stop points of a turn of a width x height source, without the copy:
-    // for a source that was turned already by the conversion before.
-    void PassTurnPumpPoints(std::int32_t width, std::int32_t height);
-
-    // Blends the watermark into the bottom-right corner of a display image.
-    void AddWatermark(TRgbBitmap& bitmap, const std::string& text, float visibility);
-
-    // Writes OutputFolder + "index.htm".
-    void WriteIndexPage();
-
-    // The steps of a run, public so that a front end can spread the photographs over
-    // several threads: the start (a pump, the folders, state and progress range; returns
-    // the number of photographs), the two conversions of list entry i, and the end (the
-    // page, the Stopped state and the completion message).
+    // The steps of a run, for a front end that spreads the photographs over several
+    // threads: the start (a pump, the folders, state and progress range; returns the
+    // number of photographs), the two conversions of list entry i, and the end (the page,
+    // the Stopped state and the completion message).
     int BeginRun();
     void ConvertPhotograph(int index);
     void FinishRun();
@@ -102,7 +58,7 @@ public:
     // handed to them, and one that is left out leaves no output of its own behind.
     void ConvertPhotographInRun(int index);
 
-    // Lets the front end handle pending messages.
+    // Lets the front end handle pending messages, as the run does at its fixed points.
     void Pump() { host_.Pump(); }
 
     // Pump and stop test at a point inside a hot loop (one per pixel of a turn). The host
@@ -117,19 +73,29 @@ public:
         nextHotPump_ = std::chrono::steady_clock::now() + kHotPumpInterval;
     }
 
-    TGallerySettings& Settings() { return settings_; }
-    TRunHost& Host() { return host_; }
+    // The stages of a run, each callable on its own (the tests and the fuzz targets drive
+    // them one by one). Each reads its settings at the moments the run would.
 
-    // True while a run is in progress (also while it unwinds after a stop request).
-    bool Running() const { return runDepth_ > 0; }
+    // The stop test: ends the run with EAbort when the state is Stopped.
+    void CheckStop();
 
-    // Throws "Cannot create file ..." when the path names one of the source photographs.
-    void RefuseToOverwriteSource(const std::string& target);
+    // Converts one photograph into one output JPEG file, the preview or the display image.
+    void Resize(const std::string& source, const std::string& target, double heightLimit, double widthLimit,
+                TOutputKind kind);
 
-    // Drops the source kept for reuse (end of a run, on every path).
-    void ForgetDecodedSource() { decoded_.Clear(); }
+    // The orientation stage as one call: turns the working bitmap when the EXIF
+    // orientation asks for it. Resize makes the stage in its two halves.
+    void CorrectOrientation(const std::string& source, TRgbBitmap& bitmap);
+
+    // Blends the watermark into the bottom-right corner of a display image.
+    void AddWatermark(TRgbBitmap& bitmap, const std::string& text, float visibility);
+
+    // Writes OutputFolder + "index.htm".
+    void WriteIndexPage();
 
 private:
+    void Run();
+    void PrepareFolders();
     // What the conversion of one photograph read and wrote, for the failure handling.
     struct TPhotographOutputs {
         std::string source;
@@ -138,9 +104,20 @@ private:
     void ConvertPhotograph(int index, TPhotographOutputs& outputs);
     // The photograph's date caption for the page, or false when it is left out instead.
     bool PageCaption(int entry, std::string& caption);
+    // Drops the source kept for reuse (end of a run, on every path).
+    void ForgetDecodedSource() { decoded_.Clear(); }
+    // OutputFolder + ImageFolder, read in that order.
+    std::string OutputPathStart();
 
-    void Run();
-    void PrepareFolders();
+    // The orientation stage in two halves: the decision (reads the EXIF record, then
+    // OrientationMode and RotateByExif for the codes that may turn) and the turn with its
+    // pump and stop points, the same for every kind of turn.
+    TOrientationTurn OrientationTurn(const std::string& source);
+    void TurnBitmap(TRgbBitmap& bitmap, TOrientationTurn turn);
+    // The pump and stop points of a turn of a width x height source, without the copy:
+    // for a source that was turned already by the conversion before.
+    void PassTurnPumpPoints(std::int32_t width, std::int32_t height);
+
     // Decodes the loaded source and makes the orientation stage, or takes both from the
     // preview conversion just before when `keptBytes` says the source is those very bytes.
     struct TOrientedSource {
@@ -148,8 +125,12 @@ private:
         TOrientationTurn turn;
     };
     TOrientedSource DecodeAndOrient(const std::string& source, const TJPEGImage& jpeg, bool keptBytes);
-    // OutputFolder + ImageFolder, read in that order.
-    std::string OutputPathStart();
+
+    // Throws "Cannot create file ..." when the path names one of the source photographs.
+    void RefuseToOverwriteSource(const std::string& target);
+
+    TGallerySettings& Settings() { return settings_; }
+    TRunHost& Host() { return host_; }
 
     // Read the clock once every 4096 hot calls, pump at most every 10 ms.
     static constexpr std::uint32_t kHotCallsPerClockRead = 4095;

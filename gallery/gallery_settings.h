@@ -45,10 +45,9 @@ public:
 
     virtual bool DateCaptions() = 0;
     virtual bool RotateByExif() = 0;
-    // Settings the window has no control for: it always makes the quarter turns only and
-    // always scales a photograph to its limit, smaller ones included.
-    virtual TOrientationMode OrientationMode() { return TOrientationMode::Quarter; }
-    virtual bool EnlargeSmallPhotographs() { return true; }
+    // Settings the window has no control for: it keeps their defaults (gallery_defaults.h).
+    virtual TOrientationMode OrientationMode();
+    virtual bool EnlargeSmallPhotographs();
 
     virtual std::string WatermarkText() = 0;
     virtual std::string WatermarkPicture() = 0;   // path of a JPEG file, empty when none

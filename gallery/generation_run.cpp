@@ -1,6 +1,7 @@
 // The generate command: stop request or a whole run.
 #include "exif/exif.h"
 #include "gallery/gallery.h"
+#include "gallery/gallery_defaults.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/large_memory.h"
@@ -15,9 +16,9 @@ namespace {
 // buffers of one photograph are kept for the next.
 class RunGuard {
 public:
-    RunGuard(int& depth, TGallery& gallery) : depth_(depth), gallery_(gallery) { ++depth_; }
+    RunGuard(int& depth, TDecodedSource& kept) : depth_(depth), kept_(kept) { ++depth_; }
     ~RunGuard() {
-        gallery_.ForgetDecodedSource();
+        kept_.Clear();
         --depth_;
     }
     RunGuard(const RunGuard&) = delete;
@@ -28,7 +29,7 @@ private:
     const TKeepLargeBlocks keepBuffers_;
     const TKeepTapLists keepTapLists_;
     int& depth_;
-    TGallery& gallery_;
+    TDecodedSource& kept_;
 };
 
 }  // namespace
@@ -45,7 +46,7 @@ void TGallery::GenerateOrStop() {
     // A press while a stopped run has not yet reached its stop test (or is writing the
     // page) would start a second run inside the first; it is refused instead.
     if (Running()) return;
-    RunGuard guard(runDepth_, *this);
+    RunGuard guard(runDepth_, decoded_);
     Run();
 }
 
@@ -70,21 +71,15 @@ void TGallery::ConvertPhotograph(int index) {
 
 void TGallery::ConvertPhotograph(int index, TPhotographOutputs& outputs) {
     const std::string stem = ImageStem(settings_.NamePrefix(), index + 1);
-
-    const double previewHeight = settings_.PreviewMaxHeight();
-    const double previewWidth = settings_.PreviewMaxWidth();
-    const std::string previewSource = host_.SourceAt(index);
-    outputs.source = previewSource;
-    const std::string previewPath = OutputPathStart() + stem + "_nahled.jpg";
-    Resize(previewSource, previewPath, previewHeight, previewWidth);
-    outputs.written.push_back(previewPath);
-
-    const double imageHeight = settings_.ImageMaxHeight();
-    const double imageWidth = settings_.ImageMaxWidth();
-    const std::string imageSource = host_.SourceAt(index);
-    const std::string imagePath = OutputPathStart() + stem + ".jpg";
-    Resize(imageSource, imagePath, imageHeight, imageWidth);
-    outputs.written.push_back(imagePath);
+    for (const TOutputImage& output : kOutputImages) {
+        const double heightLimit = (settings_.*output.maxHeight)();
+        const double widthLimit = (settings_.*output.maxWidth)();
+        const std::string source = host_.SourceAt(index);  // read again for each image
+        if (output.kind == TOutputKind::Preview) outputs.source = source;
+        const std::string target = OutputPathStart() + stem + output.nameSuffix;
+        Resize(source, target, heightLimit, widthLimit, output.kind);
+        outputs.written.push_back(target);
+    }
 }
 
 void TGallery::ConvertPhotographInRun(int index) {

@@ -1,5 +1,7 @@
 #include "gallery/index_page_lines.h"
 
+#include "gallery/gallery_defaults.h"
+
 namespace galerie {
 
 namespace {
@@ -38,7 +40,8 @@ std::string DateCaption(const std::string& dateTime) {
 
 std::string PhotoCellBody(const std::string& displayFolder, const std::string& previewFolder,
                           const std::string& stem, const std::string& caption) {
-    return kLinkStart + displayFolder + stem + kLinkMiddle + previewFolder + stem + kLinkEnd + caption + kBlockEnd;
+    return kLinkStart + displayFolder + stem + kDisplayNameSuffix + kLinkMiddle + previewFolder + stem +
+           kPreviewNameSuffix + kLinkEnd + caption + kBlockEnd;
 }
 
 }  // namespace galerie

@@ -11,8 +11,9 @@ inline constexpr const char* kRowEnd = "</TR>";
 inline constexpr const char* kCellStart = "<TD>";
 inline constexpr const char* kCellEnd = "</TD>";
 inline constexpr const char* kLinkStart = "<div align=center><a href=\"javascript:display('";
-inline constexpr const char* kLinkMiddle = ".jpg')\"><img src=\"";
-inline constexpr const char* kLinkEnd = "_nahled.jpg\" border=0></a>";
+// The link middle and end follow the display image's and the preview's name suffixes.
+inline constexpr const char* kLinkMiddle = "')\"><img src=\"";
+inline constexpr const char* kLinkEnd = "\" border=0></a>";
 inline constexpr const char* kBlockEnd = "</div>";
 inline constexpr const char* kFiller = "&nbsp;";
 inline constexpr const char* kCaptionStart =

@@ -50,7 +50,7 @@ TGallery::TOrientedSource TGallery::DecodeAndOrient(const std::string& source, c
 }
 
 void TGallery::Resize(const std::string& source, const std::string& target, double heightLimit,
-                      double widthLimit) {
+                      double widthLimit, TOutputKind kind) {
     TJPEGImage jpeg;
     // The display conversion follows the preview of the same photograph: when the file
     // still holds the bytes the preview was made from, those are taken instead of a copy.
@@ -72,7 +72,7 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
     // The resampler writes every pixel of the target.
     TRgbBitmap scaled(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), TPixelInit::Unspecified);
     ResampleBitmap(working, scaled, Lanczos3Kernel, 3.0f);
-    if (target.ends_with("_nahled.jpg")) {
+    if (kind == TOutputKind::Preview) {
         // The display conversion of the same photograph comes next and can start here.
         decoded_.compressed = jpeg.TakeCompressedData();  // dropped by Assign below anyway
         decoded_.bitmap = std::move(working);
@@ -85,6 +85,9 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
     CheckStop();
 
     const bool wantsWatermark = !settings_.WatermarkText().empty() || !settings_.WatermarkPicture().empty();
+    // The path's last 10 characters decide, not the kind: any image whose name ends in
+    // "nahled.jpg" stays unmarked. In a run the two agree, since a display image's name
+    // ends in a digit and ".jpg".
     if (wantsWatermark && !target.ends_with("nahled.jpg")) {
         const int p = settings_.WatermarkVisibility();
         const std::string text = settings_.WatermarkText();

@@ -55,8 +55,8 @@ TEST(ExpectedOutputs, EveryTestPhotographMatchesTheReferenceFiles) {
         SCOPED_TRACE(row.file + " rotation " + row.rotation);
         settings.rotateByExif = row.rotation == "on";
         const std::string source = test::TestPhoto(row.file);
-        gallery.Resize(source, dir.File("p_nahled.jpg"), 120, 120);
-        gallery.Resize(source, dir.File("p.jpg"), 800, 800);
+        gallery.Resize(source, dir.File("p_nahled.jpg"), 120, 120, TOutputKind::Preview);
+        gallery.Resize(source, dir.File("p.jpg"), 800, 800, TOutputKind::Display);
         EXPECT_EQ(Sha256Of(dir.File("p_nahled.jpg")), row.previewSha);
         EXPECT_EQ(Sha256Of(dir.File("p.jpg")), row.displaySha);
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gallery/gallery_defaults.h"
 #include "gallery/gallery_settings.h"
 #include "gallery/run_host.h"
 #include "platform/errors.h"
@@ -15,22 +16,23 @@ namespace galerie::test {
 
 class FakeSettings : public TGallerySettings {
 public:
+    // The window's defaults, except the output folder and an empty page text.
     std::string outputFolder = "/tmp/galerie/";
-    std::string imageFolder = "obr/";
-    std::string namePrefix;
-    std::string previewMaxWidth = "120", previewMaxHeight = "120";
-    std::string imageMaxWidth = "800", imageMaxHeight = "800";
-    std::string previewsPerRow = "7";
-    std::string watermarkFontSize = "11";
+    std::string imageFolder = defaults::kImageFolder;
+    std::string namePrefix = defaults::kNamePrefix;
+    std::string previewMaxWidth = defaults::kPreviewMaxWidth, previewMaxHeight = defaults::kPreviewMaxHeight;
+    std::string imageMaxWidth = defaults::kImageMaxWidth, imageMaxHeight = defaults::kImageMaxHeight;
+    std::string previewsPerRow = defaults::kPreviewsPerRow;
+    std::string watermarkFontSize = defaults::kWatermarkFontSize;
     std::vector<std::string> header, footer;
-    bool dateCaptions = false, rotateByExif = true;
-    TOrientationMode orientationMode = TOrientationMode::Quarter;
-    bool enlargeSmall = true;
-    std::string watermarkText, watermarkPicture;
-    int watermarkVisibility = 1;
-    std::string watermarkFontName = "Courier New";
-    bool watermarkBold = false, watermarkItalic = false;
-    TColor watermarkColor = 0;
+    bool dateCaptions = defaults::kDateCaptions, rotateByExif = defaults::kRotateByExif;
+    TOrientationMode orientationMode = defaults::kOrientationMode;
+    bool enlargeSmall = defaults::kEnlargeSmallPhotographs;
+    std::string watermarkText = defaults::kWatermarkText, watermarkPicture = defaults::kWatermarkPicture;
+    int watermarkVisibility = defaults::kWatermarkVisibility;
+    std::string watermarkFontName = defaults::kWatermarkFontName;
+    bool watermarkBold = defaults::kWatermarkBold, watermarkItalic = defaults::kWatermarkItalic;
+    TColor watermarkColor = defaults::kWatermarkColor;
 
     // Every getter appends its field's name here when called.
     std::vector<std::string> reads;
@@ -51,8 +53,6 @@ public:
     std::string FooterLine(int i) override { return Line("FooterLine", footer, i); }
     bool DateCaptions() override { return Read("DateCaptions", dateCaptions); }
     bool RotateByExif() override { return Read("RotateByExif", rotateByExif); }
-    TOrientationMode OrientationMode() override { return Read("OrientationMode", orientationMode); }
-    bool EnlargeSmallPhotographs() override { return Read("EnlargeSmallPhotographs", enlargeSmall); }
     std::string WatermarkText() override { return Read("WatermarkText", watermarkText); }
     std::string WatermarkPicture() override { return Read("WatermarkPicture", watermarkPicture); }
     int WatermarkVisibility() override { return Read("WatermarkVisibility", watermarkVisibility); }

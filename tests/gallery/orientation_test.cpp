@@ -362,7 +362,7 @@ TEST_F(Orientation, ConversionScalesTheTurnedPhotograph) {
     const std::string source = dir.File("wide.jpg");
     test::WriteJpegWithExif(source, test::PatternBitmap(1600, 1200), test::ExifFields::Orientation(6));
     const std::string target = dir.File("001_nahled.jpg");
-    gallery.Resize(source, target, 120, 120);
+    gallery.Resize(source, target, 120, 120, TOutputKind::Preview);
     TJPEGImage preview;
     preview.LoadFromFile(target);
     EXPECT_EQ(preview.Width(), 90);

@@ -37,7 +37,7 @@ TEST_F(ResizeTest, LongerSideMeetsItsLimitOnEncodedFiles) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         const std::string src = dir.File("src.jpg"), dst = dir.File("dst.jpg");
         WriteWholeFile(src, test::EncodeBaseline(test::FlatBitmap(c.w, c.h, 40, 90, 200)));
-        gallery.Resize(src, dst, c.heightLimit, c.widthLimit);
+        gallery.Resize(src, dst, c.heightLimit, c.widthLimit, TOutputKind::Display);
         TJPEGImage out;
         out.LoadFromFile(dst);
         EXPECT_EQ(out.Width(), c.tw);
@@ -47,7 +47,8 @@ TEST_F(ResizeTest, LongerSideMeetsItsLimitOnEncodedFiles) {
 }
 
 TEST_F(ResizeTest, ProgressiveInProgressiveOut) {
-    gallery.Resize(test::TestPhoto("decode/progressive_sony_dsc-p12.jpg"), dir.File("p_nahled.jpg"), 120, 120);
+    gallery.Resize(test::TestPhoto("decode/progressive_sony_dsc-p12.jpg"), dir.File("p_nahled.jpg"), 120, 120,
+                   TOutputKind::Preview);
     TJPEGImage out;
     out.LoadFromFile(dir.File("p_nahled.jpg"));
     EXPECT_TRUE(out.ProgressiveEncoding());
@@ -59,7 +60,7 @@ TEST_F(ResizeTest, FailedConversionLeavesAnEarlierFileUntouched) {
     const std::string src = dir.File("pano.jpg"), dst = dir.File("001_nahled.jpg");
     WriteWholeFile(src, test::EncodeBaseline(test::PatternBitmap(4000, 30)));
     WriteWholeFile(dst, {'o', 'l', 'd'});
-    EXPECT_THROW(gallery.Resize(src, dst, 120, 120), EMathError);
+    EXPECT_THROW(gallery.Resize(src, dst, 120, 120, TOutputKind::Preview), EMathError);
     EXPECT_EQ(ReadWholeFile(dst), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }
 
@@ -130,8 +131,33 @@ TEST_F(ResizeTest, StopAfterScalingWritesNothing) {
     const std::string src = dir.File("s.jpg"), dst = dir.File("s.jpg.out");
     WriteWholeFile(src, test::EncodeBaseline(test::PatternBitmap(50, 40)));
     host.onPump = [&](int) { host.state = TRunState::Stopped; };
-    EXPECT_THROW(gallery.Resize(src, dst, 20, 20), EAbort);
+    EXPECT_THROW(gallery.Resize(src, dst, 20, 20, TOutputKind::Display), EAbort);
     EXPECT_FALSE(FileExists(dst));
+}
+
+// Which image is made comes from the caller; whether it is watermarked still comes from
+// the last 10 characters of its path, whatever the kind.
+TEST_F(ResizeTest, WatermarkFollowsThePathNotTheKind) {
+    const struct {
+        TOutputKind kind;
+        const char* name;
+        bool watermarked;
+    } cases[] = {
+        {TOutputKind::Display, "a.jpg", true},
+        {TOutputKind::Display, "a_nahled.jpg", false},
+        {TOutputKind::Display, "anahled.jpg", false},
+        {TOutputKind::Preview, "a.jpg", true},
+        {TOutputKind::Preview, "a_nahled.jpg", false},
+    };
+    const std::string src = dir.File("src.jpg");
+    WriteWholeFile(src, test::EncodeBaseline(test::PatternBitmap(160, 120)));
+    settings.watermarkText = "abc";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.reads.clear();
+        gallery.Resize(src, dir.File(c.name), 120, 120, c.kind);
+        EXPECT_EQ(settings.ReadsOf("WatermarkVisibility"), c.watermarked ? 1 : 0);
+    }
 }
 
 }  // namespace
@@ -150,7 +176,7 @@ protected:
         test::FakeHost h;
         h.state = TRunState::Running;
         TGallery g(s, h);
-        g.Resize(src, dir.File("fresh.jpg"), limit, limit);
+        g.Resize(src, dir.File("fresh.jpg"), limit, limit, TOutputKind::Display);
         return ReadWholeFile(dir.File("fresh.jpg"));
     }
 };
@@ -158,9 +184,9 @@ protected:
 TEST_F(DecodeReuse, TurnedSourceGivesTheSameDisplayImageAsDecodingAgain) {
     const std::string src = dir.File("turned.jpg");
     WriteWholeFile(src, test::JpegWithExif(test::PatternBitmap(64, 40), test::ExifFields::Orientation(6)));
-    gallery.Resize(src, dir.File("a_nahled.jpg"), 20, 20);
+    gallery.Resize(src, dir.File("a_nahled.jpg"), 20, 20, TOutputKind::Preview);
     const int pumpsBefore = host.pumps;
-    gallery.Resize(src, dir.File("a.jpg"), 50, 50);
+    gallery.Resize(src, dir.File("a.jpg"), 50, 50, TOutputKind::Display);
     EXPECT_EQ(ReadWholeFile(dir.File("a.jpg")), Fresh(src, 50));
     EXPECT_GE(host.pumps - pumpsBefore, 40 + 1);  // the turn's 40 row points, then the scaling
 }
@@ -185,20 +211,20 @@ TEST_F(DecodeReuse, MirroredSourceGivesTheSameDisplayImageAsDecodingAgain) {
 TEST_F(DecodeReuse, ChangedFileOrTurnSettingIsDecodedAgain) {
     const std::string src = dir.File("s.jpg");
     WriteWholeFile(src, test::JpegWithExif(test::PatternBitmap(64, 40), test::ExifFields::Orientation(8)));
-    gallery.Resize(src, dir.File("b_nahled.jpg"), 20, 20);
+    gallery.Resize(src, dir.File("b_nahled.jpg"), 20, 20, TOutputKind::Preview);
     settings.rotateByExif = false;  // changed between the two conversions
-    gallery.Resize(src, dir.File("b.jpg"), 50, 50);
+    gallery.Resize(src, dir.File("b.jpg"), 50, 50, TOutputKind::Display);
     EXPECT_EQ(ReadWholeFile(dir.File("b.jpg")), Fresh(src, 50));
 
-    gallery.Resize(src, dir.File("c_nahled.jpg"), 20, 20);
+    gallery.Resize(src, dir.File("c_nahled.jpg"), 20, 20, TOutputKind::Preview);
     WriteWholeFile(src, test::EncodeBaseline(test::PatternBitmap(30, 60)));  // replaced in between
-    gallery.Resize(src, dir.File("c.jpg"), 50, 50);
+    gallery.Resize(src, dir.File("c.jpg"), 50, 50, TOutputKind::Display);
     EXPECT_EQ(ReadWholeFile(dir.File("c.jpg")), Fresh(src, 50));
 
     // Removed in between: the kept pixels are not used for a file that is gone.
-    gallery.Resize(src, dir.File("d_nahled.jpg"), 20, 20);
+    gallery.Resize(src, dir.File("d_nahled.jpg"), 20, 20, TOutputKind::Preview);
     std::remove(src.c_str());
-    EXPECT_THROW(gallery.Resize(src, dir.File("d.jpg"), 50, 50), EFOpenError);
+    EXPECT_THROW(gallery.Resize(src, dir.File("d.jpg"), 50, 50, TOutputKind::Display), EFOpenError);
     EXPECT_FALSE(FileExists(dir.File("d.jpg")));
 }
 

@@ -1,0 +1,39 @@
+// Types of the engine's own bookkeeping, shared by the files of gallery/ and needed by
+// TGallery's private members. Not for the front ends: they use gallery.h.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/rgb_bitmap.h"
+
+namespace galerie {
+
+// What the orientation stage does to the decoded photograph: nothing, one of the two
+// quarter turns, or (when all the EXIF codes are followed) a mirror or the half turn.
+enum class TOrientationTurn {
+    None,
+    Clockwise,         // code 6
+    CounterClockwise,  // code 8
+    Mirror,            // code 2: left and right swapped
+    HalfTurn,          // code 3
+    Flip,              // code 4: top and bottom swapped
+    Transpose,         // code 5: mirrored along the diagonal from the top left
+    Transverse,        // code 7: mirrored along the diagonal from the top right
+};
+
+// True for the turns that swap width and height.
+bool SwapsSides(TOrientationTurn turn);
+
+// The decoded and turned source of the last preview conversion, kept for the display
+// conversion of the same photograph that follows it, so that a photograph is decoded
+// once per run. Valid only for the very same compressed bytes and the same turn.
+struct TDecodedSource {
+    std::vector<std::uint8_t> compressed;
+    TRgbBitmap bitmap;
+    TOrientationTurn turn = TOrientationTurn::None;
+    bool valid = false;
+    void Clear() { *this = TDecodedSource(); }
+};
+
+}  // namespace galerie

@@ -1,0 +1,63 @@
+// What every setting starts as, and the images written for each photograph: the one place
+// that the window, the command line, the tests and the page writer take them from.
+#pragma once
+
+#include <cstdint>
+
+#include "gallery/gallery_settings.h"
+
+namespace galerie {
+
+// The defaults of TGallerySettings, as their controls start. Integer settings are text,
+// since that is how they are typed. OutputFolder starts as DefaultOutputFolder()
+// (default_output_folder.h), the page text as DefaultHeaderLines() and
+// DefaultFooterLines() (default_page_text.h).
+namespace defaults {
+inline constexpr const char* kImageFolder = "obr/";
+inline constexpr const char* kNamePrefix = "";
+inline constexpr const char* kPreviewMaxWidth = "120";
+inline constexpr const char* kPreviewMaxHeight = "120";
+inline constexpr const char* kImageMaxWidth = "800";
+inline constexpr const char* kImageMaxHeight = "800";
+inline constexpr const char* kPreviewsPerRow = "7";
+inline constexpr bool kDateCaptions = false;
+inline constexpr bool kRotateByExif = true;
+// The window has no control for these two: it always makes the quarter turns only and
+// always scales a photograph to its limit, smaller ones included.
+inline constexpr TOrientationMode kOrientationMode = TOrientationMode::Quarter;
+inline constexpr bool kEnlargeSmallPhotographs = true;
+inline constexpr const char* kWatermarkText = "";
+inline constexpr const char* kWatermarkPicture = "";
+inline constexpr int kWatermarkVisibility = 1;  // in tenths
+inline constexpr const char* kWatermarkFontName = "Courier New";
+inline constexpr const char* kWatermarkFontSize = "11";
+inline constexpr bool kWatermarkBold = false;
+inline constexpr bool kWatermarkItalic = false;
+inline constexpr TColor kWatermarkColor = 0;  // black
+}  // namespace defaults
+
+// The two images of a photograph. The engine is told which one it makes; only the
+// watermark's condition looks at the path's spelling, as it always has.
+enum class TOutputKind { Preview, Display };
+
+// The names: OutputFolder + ImageFolder + stem + suffix. The page links the display image
+// and shows the preview under the same names.
+inline constexpr const char* kPreviewNameSuffix = "_nahled.jpg";
+inline constexpr const char* kDisplayNameSuffix = ".jpg";
+
+struct TOutputImage {
+    TOutputKind kind;
+    const char* nameSuffix;
+    // The limits, read just before the conversion: the height first, then the width.
+    std::int32_t (TGallerySettings::*maxHeight)();
+    std::int32_t (TGallerySettings::*maxWidth)();
+};
+
+// In the order of conversion: a photograph's preview is written before its display image,
+// and the display conversion takes the source that the preview decoded.
+inline constexpr TOutputImage kOutputImages[] = {
+    {TOutputKind::Preview, kPreviewNameSuffix, &TGallerySettings::PreviewMaxHeight, &TGallerySettings::PreviewMaxWidth},
+    {TOutputKind::Display, kDisplayNameSuffix, &TGallerySettings::ImageMaxHeight, &TGallerySettings::ImageMaxWidth},
+};
+
+}  // namespace galerie

@@ -1,0 +1,11 @@
+#include "gallery/gallery_settings.h"
+
+#include "gallery/gallery_defaults.h"
+
+namespace galerie {
+
+TOrientationMode TGallerySettings::OrientationMode() { return defaults::kOrientationMode; }
+
+bool TGallerySettings::EnlargeSmallPhotographs() { return defaults::kEnlargeSmallPhotographs; }
+
+}  // namespace galerie
