@@ -60,4 +60,11 @@ inline constexpr TOutputImage kOutputImages[] = {
     {TOutputKind::Display, kDisplayNameSuffix, &TGallerySettings::ImageMaxHeight, &TGallerySettings::ImageMaxWidth},
 };
 
+// The entry of kOutputImages for a kind (every kind has one).
+constexpr const TOutputImage& OutputImageOf(TOutputKind kind) {
+    for (const TOutputImage& image : kOutputImages)
+        if (image.kind == kind) return image;
+    return kOutputImages[0];
+}
+
 }  // namespace galerie

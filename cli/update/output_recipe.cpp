@@ -49,11 +49,12 @@ nlohmann::json WatermarkRecipe(TGallerySettings& s, TRunHost& host,
 std::string OutputRecipe(TGallerySettings& s, TRunHost& host, TOutputKind kind,
                          const std::function<std::string(const std::string&)>& hashOf) {
     const bool preview = kind == TOutputKind::Preview;
+    const TOutputImage& image = OutputImageOf(kind);
     nlohmann::json recipe = {
         {"conversion", kConversionVersion},
         {"kind", preview ? "preview" : "display"},
-        {"height", preview ? s.PreviewMaxHeight() : s.ImageMaxHeight()},
-        {"width", preview ? s.PreviewMaxWidth() : s.ImageMaxWidth()},
+        {"height", (s.*image.maxHeight)()},
+        {"width", (s.*image.maxWidth)()},
         {"rotate", s.RotateByExif()},
         {"enlarge", s.EnlargeSmallPhotographs()},
     };

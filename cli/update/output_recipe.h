@@ -8,12 +8,11 @@
 #include <functional>
 #include <string>
 
+#include "gallery/gallery_defaults.h"
 #include "gallery/gallery_settings.h"
 #include "gallery/run_host.h"
 
 namespace galerie::cli {
-
-enum class TOutputKind { Preview, Display };
 
 // The recipe as canonical JSON text (keys sorted), read from the settings now. `hashOf`
 // gives a file's content hash (for the watermark picture). Throws what reading the

@@ -203,10 +203,10 @@ public:
             host_.Progress().Begin(done + 1, source);
             for (std::size_t i : outputs) {
                 const TWantedOutput& w = wanted_[i];
-                const bool preview = w.kind == TOutputKind::Preview;
-                const double height = preview ? settings_.PreviewMaxHeight() : settings_.ImageMaxHeight();
-                const double width = preview ? settings_.PreviewMaxWidth() : settings_.ImageMaxWidth();
-                gallery.Resize(source, w.path, height, width);
+                const TOutputImage& image = OutputImageOf(w.kind);
+                const double height = (settings_.*image.maxHeight)();
+                const double width = (settings_.*image.maxWidth)();
+                gallery.Resize(source, w.path, height, width, w.kind);
                 if (w.Reusable()) ledger_.Settle(RecordOf(w, HashFileContent(w.path)));
             }
             host_.SetProgressPosition(done++);

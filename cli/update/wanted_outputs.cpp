@@ -26,11 +26,10 @@ std::vector<TWantedOutput> WantedOutputs(TGallerySettings& settings, TRunHost& h
         }
         const int photo = static_cast<int>(i);
         const std::string stem = imageFolder + ImageStem(prefix, photo + 1);
-        for (const auto& [ending, kind, recipe] :
-             {std::tuple{"_nahled.jpg", TOutputKind::Preview, &previewRecipe},
-              std::tuple{".jpg", TOutputKind::Display, &displayRecipe}}) {
-            wanted.push_back({NormalOutputName(stem + ending), outputFolder + stem + ending, source, *recipe, photo,
-                              kind});
+        for (const TOutputImage& output : kOutputImages) {
+            const std::string& recipe = output.kind == TOutputKind::Preview ? previewRecipe : displayRecipe;
+            const std::string name = stem + output.nameSuffix;
+            wanted.push_back({NormalOutputName(name), outputFolder + name, source, recipe, photo, output.kind});
         }
     }
     return wanted;

@@ -2,6 +2,7 @@
 // memos' text and the font sizes; FormShow's font list and swatch.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,10 +10,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QSet>
+#include <QSignalBlocker>
 
 #include "app/font_list.h"
+#include "common/testdata.h"
 #include "gallery/default_output_folder.h"
 #include "test_form.h"
 
@@ -112,6 +118,95 @@ TEST(Form1Controls, StartWithTheirPlacesTextsAndStates) {
     EXPECT_EQ(form.ProgressBar1.Position(), 0);
     EXPECT_EQ(form.ListBox1.count(), 0);
     EXPECT_EQ(form.DragRowIndex, -1);
+}
+
+// Every control the window makes has a name of its own and lies inside the client area.
+TEST(Form1Controls, EachControlIsNamedOnceAndInsideTheWindow) {
+    TTestForm form;
+    QSet<QString> names;
+    for (const QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow()) continue;  // the dialogs
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_FALSE(w->objectName().isEmpty());
+        EXPECT_FALSE(names.contains(w->objectName()));
+        names.insert(w->objectName());
+        EXPECT_TRUE(form.rect().contains(w->geometry())) << w->x() << "," << w->y();
+    }
+    EXPECT_EQ(names.size(), 44);  // every control but Image1, which lies in Panel1
+    EXPECT_EQ(form.Image1.objectName(), "Image1");
+    EXPECT_TRUE(form.Panel1.rect().contains(form.Image1.geometry()));
+}
+
+// Each control that the user works reaches its handler: the user's action on the control
+// itself (not a call of the handler), and what only that handler does.
+TEST(Form1Controls, EachCommandControlReachesItsHandler) {
+    const QString photo = QString::fromStdString(TestPhoto("camera-be/canon_powershot_s330.jpg"));
+    const struct {
+        const char* control;
+        std::function<void(TTestForm&)> act;
+        std::function<bool(TTestForm&)> handled;
+    } cases[] = {
+        {"Button1",
+         [&](TTestForm& f) {
+             f.openFilesAnswers.push_back({photo});
+             f.Button1.click();
+         },
+         [&](TTestForm& f) { return f.Rows() == QStringList({photo}); }},
+        {"Button2",
+         [&](TTestForm& f) {
+             f.SetRows({photo});
+             f.Edit1.setText("");  // the run fails at once, before it writes anything
+             f.Button2.click();
+         },
+         [](TTestForm& f) { return f.boxes.size() == 1 && f.boxes[0].text == "Unable to create directory."; }},
+        {"Button3",
+         [](TTestForm& f) {
+             f.SetRows({"A", "B"});
+             const QSignalBlocker quiet(f.ListBox1);
+             f.ListBox1.setCurrentRow(0);
+             f.Button3.click();
+         },
+         [](TTestForm& f) { return f.Rows() == QStringList({"B"}); }},
+        {"Button4",
+         [](TTestForm& f) {
+             f.openFileAnswers.push_back("/w/znak.jpg");
+             f.Button4.click();
+         },
+         [](TTestForm& f) { return f.Label16.text() == "/w/znak.jpg"; }},
+        {"ListBox1",
+         [&](TTestForm& f) {
+             f.SetRows({photo});
+             f.ListBox1.setCurrentRow(0);
+         },
+         [](TTestForm& f) { return !f.Image1.pixmap().isNull(); }},
+        {"UpDown1",
+         [](TTestForm& f) {
+             QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+             QCoreApplication::sendEvent(&f.UpDown1, &up);
+         },
+         [](TTestForm& f) { return f.Label14.text() == "Viditelnost  20%"; }},
+        {"Image2",
+         [](TTestForm& f) {
+             const QPointF p(5, 5);
+             for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                 QMouseEvent event(type, p, f.Image2.mapToGlobal(p), Qt::LeftButton,
+                                   type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                 QCoreApplication::sendEvent(&f.Image2, &event);
+             }
+         },
+         [](TTestForm& f) { return f.colorDialogOpenedWith.size() == 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        TTestForm form;
+        form.show();
+        EXPECT_FALSE(c.handled(form));
+        c.act(form);
+        EXPECT_TRUE(c.handled(form));
+    }
+    // The list's drag and drop reach their handlers through the list's own callbacks.
+    TTestForm form;
+    EXPECT_TRUE(form.ListBox1.OnStartDrag && form.ListBox1.OnDragOver && form.ListBox1.OnDragDrop);
 }
 
 TEST(Form1Controls, WindowIsFixedAt259_146With743By518) {

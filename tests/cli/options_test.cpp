@@ -5,6 +5,7 @@
 #include "common/temp_dir.h"
 #include "gallery/default_output_folder.h"
 #include "gallery/default_page_text.h"
+#include "gallery/gallery_defaults.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -26,6 +27,28 @@ TEST(ParseOptions, DefaultsAreTheWindowsDefaults) {
     EXPECT_EQ(o.watermarkFontName, "Courier New");
     EXPECT_EQ(o.watermarkFontSize, "11");
     EXPECT_EQ(o.watermarkColor, 0u);
+}
+
+// The help text states the defaults that the options start with.
+TEST(HelpText, StatesEachDefault) {
+    const std::string help = HelpText();
+    const std::pair<const char*, std::string> options[] = {
+        {"--image-folder", defaults::kImageFolder},
+        {"--preview-width", defaults::kPreviewMaxWidth},
+        {"--preview-height", defaults::kPreviewMaxHeight},
+        {"--width", defaults::kImageMaxWidth},
+        {"--height", defaults::kImageMaxHeight},
+        {"--per-row", defaults::kPreviewsPerRow},
+        {"--visibility", std::to_string(defaults::kWatermarkVisibility)},
+        {"--font", defaults::kWatermarkFontName},
+        {"--font-size", defaults::kWatermarkFontSize},
+    };
+    for (const auto& [option, value] : options) {
+        const std::size_t line = help.find(std::string("      ") + option + " ");
+        ASSERT_NE(line, std::string::npos) << option;
+        const std::string text = help.substr(line, help.find('\n', line) - line);
+        EXPECT_TRUE(text.ends_with("(výchozí " + value + ")")) << text;
+    }
 }
 
 // Header and footer files split into lines as the window's text boxes do: CR LF, LF or CR.
