@@ -53,6 +53,8 @@ public:
     std::string FooterLine(int i) override { return Line("FooterLine", footer, i); }
     bool DateCaptions() override { return Read("DateCaptions", dateCaptions); }
     bool RotateByExif() override { return Read("RotateByExif", rotateByExif); }
+    TOrientationMode OrientationMode() override { return Read("OrientationMode", orientationMode); }
+    bool EnlargeSmallPhotographs() override { return Read("EnlargeSmallPhotographs", enlargeSmall); }
     std::string WatermarkText() override { return Read("WatermarkText", watermarkText); }
     std::string WatermarkPicture() override { return Read("WatermarkPicture", watermarkPicture); }
     int WatermarkVisibility() override { return Read("WatermarkVisibility", watermarkVisibility); }

@@ -68,9 +68,9 @@ TEST_F(ResizeTest, WithoutEnlargingASmallPhotographIsWrittenAtItsOwnSize) {
     const std::string src = dir.File("small.jpg");
     WriteWholeFile(src, test::EncodeBaseline(test::PatternBitmap(450, 311)));
     settings.enlargeSmall = false;
-    gallery.Resize(src, dir.File("kept.jpg"), 800, 800);
+    gallery.Resize(src, dir.File("kept.jpg"), 800, 800, TOutputKind::Display);
     settings.enlargeSmall = true;
-    gallery.Resize(src, dir.File("enlarged.jpg"), 800, 800);
+    gallery.Resize(src, dir.File("enlarged.jpg"), 800, 800, TOutputKind::Display);
     TJPEGImage kept, enlarged;
     kept.LoadFromFile(dir.File("kept.jpg"));
     enlarged.LoadFromFile(dir.File("enlarged.jpg"));
@@ -115,7 +115,7 @@ TEST_F(ResizeTest, AllCodesFollowedGiveTheUprightPhotographsBytes) {
         const std::string src = dir.File("coded" + std::to_string(code) + ".jpg");
         test::WriteJpegWithExif(src, StoredUnder(code, GreySquares()), test::ExifFields::Orientation(code));
         settings.orientationMode = mode;
-        gallery.Resize(src, dir.File("out.jpg"), 120, 120);
+        gallery.Resize(src, dir.File("out.jpg"), 120, 120, TOutputKind::Display);
         return ReadWholeFile(dir.File("out.jpg"));
     };
     const auto upright = convert(1, TOrientationMode::Quarter);
@@ -199,9 +199,9 @@ TEST_F(DecodeReuse, MirroredSourceGivesTheSameDisplayImageAsDecodingAgain) {
         SCOPED_TRACE(code);
         const std::string src = dir.File("mirrored" + std::to_string(code) + ".jpg");
         WriteWholeFile(src, test::JpegWithExif(test::PatternBitmap(64, 40), test::ExifFields::Orientation(code)));
-        gallery.Resize(src, dir.File("m_nahled.jpg"), 20, 20);
+        gallery.Resize(src, dir.File("m_nahled.jpg"), 20, 20, TOutputKind::Preview);
         const int pumpsBefore = host.pumps;
-        gallery.Resize(src, dir.File("m.jpg"), 50, 50);
+        gallery.Resize(src, dir.File("m.jpg"), 50, 50, TOutputKind::Display);
         EXPECT_EQ(ReadWholeFile(dir.File("m.jpg")), Fresh(src, 50));
         EXPECT_GE(host.pumps - pumpsBefore, 40 + 1);
         EXPECT_LE(host.pumps - pumpsBefore, 40 + 1 + 2);
