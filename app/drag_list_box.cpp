@@ -2,10 +2,40 @@
 
 #include <cstdlib>
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 
 namespace galerie {
+
+namespace {
+
+// The local files among a drag's URLs, in the drag's order.
+QStringList LocalFilesOf(const QMimeData* data) {
+    QStringList files;
+    if (data == nullptr || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+
+// Files from another program are taken as a copy, never a move: on a move the sender
+// would delete its files once the drop is done. False when the drag holds no local file.
+bool AcceptAsCopy(QDropEvent& event) {
+    if (!(event.possibleActions() & Qt::CopyAction) || LocalFilesOf(event.mimeData()).isEmpty()) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+    return true;
+}
+
+}  // namespace
 
 QSize TFixedHeightDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
@@ -22,6 +52,9 @@ TDragListBox::TDragListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(&delegate_);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Drops land on the viewport, which hands them to the handlers below.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 }
 
 int TDragListBox::ItemAtPos(QPoint clientPoint) const {
@@ -79,6 +112,14 @@ void TDragListBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+void TDragListBox::dragEnterEvent(QDragEnterEvent* event) { AcceptAsCopy(*event); }
+
+void TDragListBox::dragMoveEvent(QDragMoveEvent* event) { AcceptAsCopy(*event); }
+
+void TDragListBox::dropEvent(QDropEvent* event) {
+    if (AcceptAsCopy(*event) && OnDropFiles) OnDropFiles(LocalFilesOf(event->mimeData()));
 }
 
 bool TDragListBox::Accepts(QPoint clientPoint) { return OnDragOver && OnDragOver(clientPoint); }

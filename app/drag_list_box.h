@@ -1,13 +1,15 @@
 // A list box that drags by itself: a press of the left button selects a row as usual, and
 // once the pointer has moved more than kDragThreshold pixels with the button held, a drag
 // begins; releasing the button drops it. The list reports the drag through three handlers
-// (start, over, drop) and itself decides nothing about what a drop means.
+// (start, over, drop) and itself decides nothing about what a drop means. Files dragged
+// from another program (a file manager) are a drop of their own, reported by OnDropFiles.
 #pragma once
 
 #include <functional>
 
 #include <QListWidget>
 #include <QPoint>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 namespace galerie {
@@ -42,6 +44,8 @@ public:
     std::function<void(QPoint)> OnDragDrop;
     // The Delete key pressed on the list.
     std::function<void()> OnDeleteKey;
+    // Files dropped from another program: the local paths of the drop, in its order.
+    std::function<void(const QStringList&)> OnDropFiles;
 
     // The row whose rectangle holds the client point, searching from the first visible
     // row downward; -1 outside the client area or below the last row.
@@ -54,6 +58,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A drag from another program; the list's own reordering never goes through these.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool Accepts(QPoint clientPoint);

@@ -77,6 +77,7 @@ TForm1::TForm1() {
     CreateControls();
     ConnectHandlers();
     UpdateListState();
+    gallery_.SetConversionFailures(&failedPhotograph_);
 }
 
 TForm1::~TForm1() = default;
@@ -207,6 +208,7 @@ void TForm1::ConnectHandlers() {
     ListBox1.OnDragDrop = [this](QPoint p) { RunHandler([this, p] { ListBox1DragDrop(p); }); };
     // The Delete key on the list does what the remove button does.
     ListBox1.OnDeleteKey = [this] { RunHandler([this] { Button3Click(); }); };
+    ListBox1.OnDropFiles = [this](const QStringList& paths) { RunHandler([this, &paths] { ListBox1DropFiles(paths); }); };
     UpDown1.OnClick = [this] { RunHandler([this] { UpDown1Click(); }); };
     Image2.OnClick = [this] { RunHandler([this] { Image2Click(); }); };
 }
@@ -251,8 +253,10 @@ void TForm1::Button1Click() {
     if (ListBox1.count() > 0) LoadPreview(ListBox1.item(0)->text().toStdString());
 }
 
-void TForm1::AddCommandLineFiles(const QStringList& arguments) {
-    const QStringList files = JpegFilesOf(arguments);
+void TForm1::AddCommandLineFiles(const QStringList& arguments) { AppendJpegFiles(arguments); }
+
+void TForm1::AppendJpegFiles(const QStringList& paths) {
+    const QStringList files = JpegFilesOf(paths);
     if (files.isEmpty()) return;
     AppendRows(files);
     LoadPreview(ListBox1.item(0)->text().toStdString());
@@ -279,7 +283,25 @@ void TForm1::LoadPreview(const std::string& path) {
     Image1.setPixmap(QPixmap::fromImage(picture));
 }
 
-void TForm1::Button2Click() { gallery_.GenerateOrStop(); }
+void TForm1::Button2Click() {
+    try {
+        gallery_.GenerateOrStop();
+    } catch (...) {
+        if (const std::optional<int> row = failedPhotograph_.Take()) ShowFailedRow(*row);
+        throw;  // the run's own error, as it is
+    }
+}
+
+void TForm1::ShowFailedRow(int row) {
+    if (row < 0 || row >= ListBox1.count()) return;
+    SelectRowQuietly(row);
+    try {
+        LoadPreview(ListBox1.item(row)->text().toStdString());
+    } catch (const std::exception&) {
+        // The run's error is the one to report; a photograph that cannot even be
+        // previewed leaves the old picture.
+    }
+}
 
 void TForm1::Button3Click() {
     const QList<QListWidgetItem*> selected = ListBox1.selectedItems();
@@ -312,6 +334,8 @@ void TForm1::ListBox1DragDrop(QPoint clientPoint) {
     }
     SelectRowQuietly(target);
 }
+
+void TForm1::ListBox1DropFiles(const QStringList& paths) { AppendJpegFiles(paths); }
 
 void TForm1::SelectRowQuietly(int row) {
     const QSignalBlocker quiet(ListBox1);

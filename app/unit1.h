@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "app/drag_list_box.h"
+#include "app/failed_photograph.h"
 #include "app/form_run_host.h"
 #include "app/form_settings.h"
 #include "app/open_picture_dialog.h"
@@ -101,6 +102,8 @@ public:
     void ListBox1StartDrag();
     bool ListBox1DragOver(QPoint clientPoint);
     void ListBox1DragDrop(QPoint clientPoint);
+    // Files dropped from a file manager join the list as the command line's files do.
+    void ListBox1DropFiles(const QStringList& paths);
     void UpDown1Click();
     void Image2Click();
     void Button4Click();
@@ -135,11 +138,17 @@ private:
     void CreateControls();
     void ConnectHandlers();
     void SelectRowQuietly(int row);
+    // Selects and previews the row of the photograph a run failed at.
+    void ShowFailedRow(int row);
     // Adds the files at the end of the list, updating the count and the commands.
     void AppendRows(const QStringList& files);
+    // Appends the JPEG files among the paths and previews the first row; the other paths
+    // are left out, and without a JPEG file nothing changes.
+    void AppendJpegFiles(const QStringList& paths);
 
     TFormSettings settings_{*this};
     TFormRunHost host_{*this};
+    TFailedPhotograph failedPhotograph_;  // before the gallery, which refers to it
     TGallery gallery_{settings_, host_};
     QColor colorDialogColor_ = Qt::black;  // what ColorDialog1 last returned
     bool closeAfterRun_ = false;            // the window was closed during a run

@@ -63,11 +63,11 @@ void TGallery::WriteIndexPage() {
         writeLine(Settings().HeaderLine(i));
     }
 
-    // With failures handed on, the table shows the photographs not left out, each under
-    // its own list position's names; otherwise every entry of the list, counted afresh at
-    // every cell.
+    // When failing photographs are left out, the table shows the others, each under its
+    // own list position's names; otherwise every entry of the list, counted afresh at
+    // every cell (a failure that ends the run leaves nothing out).
     std::optional<std::vector<int>> shown;
-    if (failures_) {
+    if (failures_ && failures_->KeepGoing()) {
         shown.emplace();
         const int n = Host().SourceCount();
         for (int i = 0; i < n; ++i)

@@ -1,6 +1,6 @@
 // Generation through the window: a whole run on real photographs, a stop pressed while the
 // run pumps, the window closed while it pumps, a setting changed while it pumps, and an
-// error left in the error box.
+// error left in the error box with the failed photograph's row selected.
 #include <filesystem>
 #include <functional>
 
@@ -9,8 +9,10 @@
 #include <QProcess>
 #include <QTimer>
 
+#include "app/preview_picture.h"
 #include "common/temp_dir.h"
 #include "common/testdata.h"
+#include "fuzz/jpeg_samples.h"
 #include "platform/files.h"
 #include "platform/jpeg_image.h"
 #include "test_form.h"
@@ -109,6 +111,60 @@ TEST_F(RunFixture, ErrorGoesToTheErrorBoxAndLeavesZastavit) {
     EXPECT_EQ(form.boxes[0].text, "'abc' is not a valid integer value.");
     EXPECT_EQ(form.Button2.text(), "Zastavit");
     EXPECT_FALSE(Exists("obr/001_nahled.jpg"));
+    EXPECT_TRUE(form.ListBox1.selectedItems().isEmpty());  // the settings' fault, no photograph's
+}
+
+// [good, bad]: the run ends at the second photograph with its own error, as the box has
+// always shown it, and its row is selected so that the preview shows it. The bad one
+// decodes well; only its EXIF block is damaged, which the turn reads while converting it
+// and the page reads for its date caption.
+TEST_F(RunFixture, ErrorSelectsTheRowOfThePhotographThatFailed) {
+    const std::string bad = dir.File("damaged-exif.jpg");
+    WriteWholeFile(bad, samples::WithSegmentAfterSoi(samples::Encode({.width = 40, .height = 30}), 0xE1,
+                                                     samples::ExifOffsetsPastTheEnd()));
+    const QImage badPreview = LoadPreviewPicture(bad);
+    struct TCase {
+        const char* stage;
+        bool rotate;
+        bool dates;
+    };
+    for (const TCase c : {TCase{"conversion", true, false}, TCase{"page", false, true}}) {
+        SCOPED_TRACE(c.stage);
+        form.boxes.clear();
+        form.SetRows({QString::fromStdString(TestPhoto("camera-be/canon_powershot_s330.jpg")), QString::fromStdString(bad)});
+        form.ListBox1.setCurrentRow(0);  // previews the good one
+        ASSERT_NE(form.Image1.pixmap().toImage(), QPixmap::fromImage(badPreview).toImage());
+        form.Button2.setText("Generovat");
+        form.CheckBox2.setChecked(c.rotate);
+        form.CheckBox1.setChecked(c.dates);
+        form.Button2.click();
+        ASSERT_EQ(form.boxes.size(), 1u);
+        EXPECT_EQ(form.boxes[0].kind, TMessageBoxKind::Error);
+        EXPECT_EQ(form.boxes[0].text, "Read beyond end of file.");
+        EXPECT_EQ(form.Button2.text(), "Zastavit");
+        EXPECT_EQ(form.ListBox1.currentRow(), 1);
+        ASSERT_EQ(form.ListBox1.selectedItems().size(), 1);
+        EXPECT_EQ(form.ListBox1.selectedItems().front()->text(), QString::fromStdString(bad));
+        EXPECT_EQ(form.Image1.pixmap().toImage(), QPixmap::fromImage(badPreview).toImage());
+        EXPECT_FALSE(Exists("index.htm"));
+    }
+}
+
+// A photograph that cannot even be previewed: its row is selected, the old picture stays,
+// and the run's error is the only box.
+TEST_F(RunFixture, ErrorOnAPhotographThatCannotBePreviewedSelectsItsRowAndShowsOneBox) {
+    const std::string bad = dir.File("not-a-photograph.jpg");
+    WriteWholeFile(bad, {'n', 'o', 't'});
+    form.SetRows({QString::fromStdString(TestPhoto("camera-be/canon_powershot_s330.jpg")), QString::fromStdString(bad)});
+    form.ListBox1.setCurrentRow(0);
+    const QImage before = form.Image1.pixmap().toImage();
+    ASSERT_FALSE(before.isNull());
+    form.Button2.click();
+    ASSERT_EQ(form.boxes.size(), 1u);
+    EXPECT_EQ(form.boxes[0].kind, TMessageBoxKind::Error);
+    EXPECT_EQ(form.boxes[0].text, "JPEG error #53.");
+    EXPECT_EQ(form.ListBox1.currentRow(), 1);
+    EXPECT_EQ(form.Image1.pixmap().toImage(), before);
 }
 
 // The modern theme needs nothing of the window: its two files pasted whole into the two

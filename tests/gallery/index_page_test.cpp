@@ -298,6 +298,24 @@ TEST_F(IndexPage, EntriesRemovedDuringThePageBecomeFillers) {
     EXPECT_EQ(PageLines(), TableLines({{1, 2, 0, 0}}));
 }
 
+// A front end that only wants to know which photograph ended a run (the window) leaves
+// nothing out: the page still counts the list afresh at every cell.
+TEST_F(IndexPage, FailuresThatEndTheRunLeaveThePageCountingTheListAfresh) {
+    struct TWhichOneFailed : TConversionFailures {
+        bool KeepGoing() const override { return false; }
+        void Failed(int, const std::exception&) override {}
+        bool LeftOut(int) const override { return false; }
+    } failures;
+    gallery.SetConversionFailures(&failures);
+    AddSources(4);
+    settings.previewsPerRow = "4";
+    host.onPump = [&](int n) {
+        if (n == 3) host.sources.resize(2);  // during cell 1
+    };
+    gallery.WriteIndexPage();
+    EXPECT_EQ(PageLines(), TableLines({{1, 2, 0, 0}}));
+}
+
 TEST(DateCaption, TakesCharactersByPosition) {
     const std::pair<std::string, std::string> cases[] = {
         {"2010:05:28 14:03:59", "28.05.2010  14:03:59"},
