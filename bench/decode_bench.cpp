@@ -71,7 +71,7 @@ TPhotograph Photograph() {
         const std::int64_t pixels = std::int64_t{jpeg.Width()} * jpeg.Height();
         if (jpeg.ProgressiveEncoding() || pixels <= bestPixels) continue;
         bestPixels = pixels;
-        best = {entry.path().filename().string(), jpeg.CompressedData()};
+        best = {entry.path().filename().string(), jpeg.TakeCompressedData()};
     }
     return best.bytes.empty() ? MadePhotograph() : best;
 }

@@ -84,7 +84,8 @@ public:
                 TOutputKind kind);
 
     // The orientation stage as one call: turns the working bitmap when the EXIF
-    // orientation asks for it. Resize makes the stage in its two halves.
+    // orientation asks for it. Kept as the stage's own entry, which its tests drive; Resize
+    // makes the same two halves (OrientationTurn, TurnBitmap) apart, to reuse the preview's turn.
     void CorrectOrientation(const std::string& source, TRgbBitmap& bitmap);
 
     // Blends the watermark into the bottom-right corner of a display image.
