@@ -8,6 +8,7 @@
 
 #include "bad_input/cli_process.h"
 #include "common/jpeg_fixtures.h"
+#include "common/path_spelling.h"
 #include "common/temp_dir.h"
 #include "common/testdata.h"
 #include "platform/files.h"
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, FirstErrorWins,
                          [](const ::testing::TestParamInfo<TErrorCase>& info) { return std::string(info.param.name); });
 
 // How the list names a photograph that lies where the run writes the second display image.
-enum class TSpelling { OtherPath, SymbolicLink, LinkToALink };
+using test::TSpelling;
 
 struct TSourceCase {
     TSpelling spelling;
@@ -91,8 +92,7 @@ struct TSourceCase {
 };
 
 std::string CaseName(const TSourceCase& c) {
-    const char* names[] = {"OtherPath", "SymbolicLink", "LinkToALink"};
-    return std::string(names[static_cast<int>(c.spelling)]) + "Jobs" + c.jobs;
+    return std::string(test::SpellingName(c.spelling)) + "Jobs" + c.jobs;
 }
 
 void PrintTo(const TSourceCase& c, std::ostream* os) { *os << CaseName(c); }
@@ -109,21 +109,7 @@ TEST_P(SourceNeverOverwritten, RunFailsAndThePhotographKeepsItsBytes) {
     const std::vector<std::uint8_t> original = test::EncodeBaseline(test::PatternBitmap(40, 30));
     WriteWholeFile(target, original);
 
-    std::string listed;
-    switch (GetParam().spelling) {
-        case TSpelling::OtherPath:
-            listed = out + "./obr/../obr/002.jpg";
-            break;
-        case TSpelling::SymbolicLink:
-            listed = dir.File("link.jpg");
-            fs::create_symlink(target, listed);
-            break;
-        case TSpelling::LinkToALink:
-            fs::create_symlink(target, dir.File("first.jpg"));
-            listed = dir.File("second.jpg");
-            fs::create_symlink(dir.File("first.jpg"), listed);
-            break;
-    }
+    const std::string listed = test::SpelledPath(GetParam().spelling, out, "obr/002.jpg", dir);
     const test::TCliResult result =
         test::RunCli({"-q", "-o", out, "--jobs", GetParam().jobs, test::TestPhoto("camera-le/olympus_c960.jpg"), listed}, dir);
     EXPECT_EQ(result.exitCode, 1) << result.err;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/jpeg_fixtures.h"
+#include "common/path_spelling.h"
 #include "common/temp_dir.h"
 #include "gallery/fake_host.h"
 #include "gallery/gallery.h"
@@ -255,7 +256,7 @@ TEST_F(GenerationRun, ConversionErrorsNameTheFile) {
 // second photograph, or the page. The run stops with an error before that file is written,
 // however the list names the photograph.
 enum class TOutputFile { SecondDisplayImage, Page };
-enum class TSpelling { SamePath, OtherPath, SymbolicLink, LinkToALink };
+using test::TSpelling;
 
 struct TSourceCase {
     TOutputFile output;
@@ -264,8 +265,7 @@ struct TSourceCase {
 
 std::string CaseName(const TSourceCase& c) {
     const char* outputs[] = {"SecondDisplayImage", "Page"};
-    const char* spellings[] = {"SamePath", "OtherPath", "SymbolicLink", "LinkToALink"};
-    return std::string(outputs[static_cast<int>(c.output)]) + spellings[static_cast<int>(c.spelling)];
+    return std::string(outputs[static_cast<int>(c.output)]) + test::SpellingName(c.spelling);
 }
 
 void PrintTo(const TSourceCase& c, std::ostream* os) { *os << CaseName(c); }
@@ -275,29 +275,13 @@ class NeverOverwritesASourcePhotograph : public GenerationRun,
 
 TEST_P(NeverOverwritesASourcePhotograph, RunFailsAndThePhotographKeepsItsBytes) {
     const bool page = GetParam().output == TOutputFile::Page;
-    const std::string target = page ? settings.outputFolder + "index.htm" : Out("002.jpg");
+    const std::string relative = page ? "index.htm" : "obr/002.jpg";
+    const std::string target = settings.outputFolder + relative;
     fs::create_directories(Out(""));
     const auto original = test::EncodeBaseline(test::PatternBitmap(40, 30));
     WriteWholeFile(target, original);
 
-    std::string listed;
-    switch (GetParam().spelling) {
-        case TSpelling::SamePath:
-            listed = target;
-            break;
-        case TSpelling::OtherPath:  // "." and ".." on the way
-            listed = settings.outputFolder + (page ? "./obr/../index.htm" : "./obr/../obr/002.jpg");
-            break;
-        case TSpelling::SymbolicLink:
-            listed = dir.File("link.jpg");
-            fs::create_symlink(target, listed);
-            break;
-        case TSpelling::LinkToALink:
-            fs::create_symlink(target, dir.File("first.jpg"));
-            listed = dir.File("second.jpg");
-            fs::create_symlink(dir.File("first.jpg"), listed);
-            break;
-    }
+    const std::string listed = test::SpelledPath(GetParam().spelling, settings.outputFolder, relative, dir);
     AddPhotos(1);
     host.sources.push_back(listed);
     try {
