@@ -298,6 +298,29 @@ TEST_F(IndexPage, EntriesRemovedDuringThePageBecomeFillers) {
     EXPECT_EQ(PageLines(), TableLines({{1, 2, 0, 0}}));
 }
 
+// The two links of a cell read the image folder one after the other, the display image's
+// first: a change between the two reads shows in the cell, the same for every cell.
+TEST(IndexPageReads, EachLinkOfACellReadsTheImageFolderItself) {
+    struct TFolderChangingAtEveryRead : test::FakeSettings {
+        std::string ImageFolder() override { return "f" + std::to_string(++folderReads) + "/"; }
+        int folderReads = 0;
+    } settings;
+    test::TempDir dir;
+    settings.outputFolder = dir.Slash();
+    settings.previewsPerRow = "2";
+    test::FakeHost host;
+    host.sources = {dir.File("a.jpg"), dir.File("b.jpg")};
+    TGallery gallery{settings, host};
+    gallery.WriteIndexPage();
+    auto cell = [](const std::string& displayFolder, const std::string& previewFolder, const std::string& stem) {
+        return "<TD><div align=center><a href=\"javascript:display('" + displayFolder + stem + ".jpg')\"><img src=\"" +
+               previewFolder + stem + "_nahled.jpg\" border=0></a></div></TD>";
+    };
+    EXPECT_EQ(CrLfLines(ReadText(dir.File("index.htm"))),
+              (std::vector<std::string>{"<TR>", cell("f1/", "f2/", "001"), cell("f3/", "f4/", "002"), "</TR>"}));
+    EXPECT_EQ(settings.folderReads, 4);
+}
+
 // A front end that only wants to know which photograph ended a run (the window) leaves
 // nothing out: the page still counts the list afresh at every cell.
 TEST_F(IndexPage, FailuresThatEndTheRunLeaveThePageCountingTheListAfresh) {
