@@ -45,6 +45,12 @@ void Link(const test::TempDir& d, const std::string& to, const std::string& name
     fs::create_symlink(to, d.File(name));
 }
 
+// `name` replaced by another name of the file `to`, as "ln -f" does it.
+void HardLinkInPlaceOf(const test::TempDir& d, const std::string& to, const std::string& name) {
+    fs::create_hard_link(d.File(to), d.File(name + ".new"));
+    fs::rename(d.File(name + ".new"), d.File(name));
+}
+
 const TStep kNothing = [](const test::TempDir&) {};
 
 // Two photographs in "src", an output folder "out" with an earlier image, and "alias", a
@@ -123,6 +129,33 @@ INSTANTIATE_TEST_SUITE_P(
                      true},
         TFileSetCase{"SourceRemovedAtTheSamePath", kFolders, {"src/a.jpg"},
                      [](const test::TempDir& d) { fs::remove(d.File("src/a.jpg")); }, "src/a.jpg", true},
+        // A source's name that, during the run, comes to name an output under another name.
+        TFileSetCase{"SourceNameReplacedByAHardLinkToTheOutput", kFolders, {"src/a.jpg"},
+                     [](const test::TempDir& d) { HardLinkInPlaceOf(d, "out/001.jpg", "src/a.jpg"); }, "out/001.jpg",
+                     true},
+        TFileSetCase{"SourceNameReplacedByALinkToTheOutput", kFolders, {"src/a.jpg"},
+                     [](const test::TempDir& d) {
+                         fs::remove(d.File("src/a.jpg"));
+                         Link(d, d.File("out/001.jpg"), "src/a.jpg");
+                     },
+                     "out/001.jpg", true},
+        TFileSetCase{"MissingSourceThatAppearsAsAHardLinkToTheOutput", kFolders, {"src/c.jpg"},
+                     [](const test::TempDir& d) { fs::create_hard_link(d.File("out/001.jpg"), d.File("src/c.jpg")); },
+                     "out/001.jpg", true},
+        TFileSetCase{"SourceFolderReplacedByALinkToTheOutputFolder",
+                     [](const test::TempDir& d) {
+                         kFolders(d);
+                         Write(d, "src/001.jpg");
+                     },
+                     {"src/001.jpg"},
+                     [](const test::TempDir& d) {
+                         fs::rename(d.File("src"), d.File("src.old"));
+                         Link(d, d.File("out"), "src");
+                     },
+                     "out/001.jpg", true},
+        TFileSetCase{"OtherNameInTheSourceFolderLinkedToTheOutput", kFolders, {"src/a.jpg"},
+                     [](const test::TempDir& d) { fs::create_hard_link(d.File("out/001.jpg"), d.File("src/z.jpg")); },
+                     "out/001.jpg", false},
         TFileSetCase{"OldFileOfAReplacedSource",
                      [](const test::TempDir& d) {
                          kFolders(d);
@@ -131,6 +164,31 @@ INSTANTIATE_TEST_SUITE_P(
                      {"src/a.jpg"}, [](const test::TempDir& d) { Replace(d, "src/a.jpg"); }, "out/old.jpg",
                      false}),
     [](const ::testing::TestParamInfo<TFileSetCase>& info) { return info.param.what; });
+
+// One set asked again and again while its sources change between the questions, as a run
+// asks it once per output.
+TEST(FileSet, EveryChangeBetweenQuestionsIsSeen) {
+    test::TempDir dir;
+    kFolders(dir);
+    Write(dir, "out/002.jpg");
+    const std::vector<std::string> list = {dir.File("src/a.jpg"), dir.File("src/b.jpg")};
+    const TFileSet set(list);
+    auto check = [&](const char* target, bool expected) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(SameFileAsAny(dir.File(target), list), expected) << "the case itself";
+        EXPECT_EQ(set.Contains(dir.File(target)), expected);
+    };
+    check("out/001.jpg", false);
+    HardLinkInPlaceOf(dir, "out/001.jpg", "src/a.jpg");
+    check("out/001.jpg", true);
+    check("out/002.jpg", false);
+    Replace(dir, "src/a.jpg");
+    check("out/001.jpg", false);
+    HardLinkInPlaceOf(dir, "out/002.jpg", "src/b.jpg");
+    check("out/002.jpg", true);
+    check("out/001.jpg", false);
+    check("src/a.jpg", true);
+}
 
 TEST(FileSet, ManyPhotographsInOneFolder) {
     test::TempDir dir;
