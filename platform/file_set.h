@@ -1,13 +1,21 @@
-// A fixed list of paths, identified once, that tells whether another path names one of
-// their files: the answer SameFileAsAny gives, in constant time rather than a look at
-// every path of the list.
+// A fixed list of paths that tells whether another path names one of their files: the
+// answer SameFileAsAny gives over the list at the moment of the question, in constant time
+// rather than a look at every path of the list. The paths are identified once and their
+// resolution watched; when anything on the way of any path changes (a file replaced,
+// linked, appeared or gone, a folder or link redirected), the next question identifies
+// the list again. Where no watch can be kept, every question looks at every path. The
+// working folder, against which relative paths resolve, stays the same while the set
+// lives. Safe to ask from several threads.
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
+#include <mutex>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include "platform/path_watch.h"
 
 namespace galerie {
 
@@ -15,16 +23,13 @@ class TFileSet {
 public:
     explicit TFileSet(std::vector<std::string> paths);
 
-    // True when the path names the same file as one of the list's paths at the moment of
-    // the call (see SameFile), also when a listed file appeared, vanished or was replaced
-    // since the set was made: the keys only find the candidates, and each candidate is
-    // compared again as SameFile compares.
+    // True when the path names the same file as one of the list's paths (see SameFile).
     bool Contains(const std::string& path) const;
 
     const std::vector<std::string>& Paths() const { return paths_; }
 
 private:
-    // Device and inode of a file or of a folder.
+    // Device and inode of a file.
     struct TFileId {
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
@@ -33,25 +38,16 @@ private:
     struct TFileIdHash {
         std::size_t operator()(const TFileId& id) const noexcept;
     };
-    // A folder entry: the folder's identity and the name in it, so that a file replaced
-    // under its name is still found through another spelling of the folder.
-    struct TEntryKey {
-        TFileId folder;
-        std::string name;
-        bool operator==(const TEntryKey&) const = default;
-    };
-    struct TEntryKeyHash {
-        std::size_t operator()(const TEntryKey& key) const noexcept;
-    };
 
-    void AddEntryKey(const std::string& path, std::size_t index,
-                     std::unordered_map<std::string, std::optional<TFileId>>& folders);
-    bool MatchesCandidate(const std::string& path, std::size_t index) const;
+    // Watches the list, then identifies each path: its file, or when it names none, its
+    // normalised path. Called with the lock held.
+    void Identify() const;
 
     std::vector<std::string> paths_;
-    std::unordered_multimap<TFileId, std::size_t, TFileIdHash> byFile_;
-    std::unordered_multimap<std::string, std::size_t> byNormalPath_;
-    std::unordered_multimap<TEntryKey, std::size_t, TEntryKeyHash> byEntry_;
+    mutable std::mutex mutex_;
+    mutable std::unique_ptr<TPathWatch> watch_;
+    mutable std::unordered_set<TFileId, TFileIdHash> files_;
+    mutable std::unordered_set<std::string> missing_;  // normalised paths of paths naming no file
 };
 
 }  // namespace galerie

@@ -127,9 +127,7 @@ public:
     TUpdateWork(TGallerySettings& settings, TCliHost& host, TUpdateFiles& files, const std::string& folder,
                 const std::vector<TWantedOutput>& wanted, const TUpdatePlan& plan, TLedger& ledger)
         : settings_(settings), host_(host), files_(files), folder_(folder), wanted_(wanted), plan_(plan),
-          ledger_(ledger) {
-        for (const auto& source : host_.Sources()) sources_.Add(source);
-    }
+          ledger_(ledger) {}
 
     // Writes down, before anything moves, every name the work may leave a file under.
     void Journal() {
@@ -180,7 +178,7 @@ public:
         int deleted = 0;
         for (const auto& name : plan_.deletions) {
             const std::string path = folder_ + name;
-            if (!wantedFiles.Contains(path) && !sources_.Contains(path)) {
+            if (!wantedFiles.Contains(path) && !host_.SourceFiles().Contains(path)) {
                 files_.Remove(path);
                 ++deleted;
             }
@@ -226,9 +224,9 @@ private:
                 if (::rmdir((folder_ + folder.string()).c_str()) != 0) break;
     }
 
-    // The engine's check, against the identities of the photographs taken once.
+    // The engine's check, against the run's set of photographs, which sees them change.
     void RefuseToOverwriteSource(const std::string& path) {
-        if (sources_.Contains(path)) throw CannotCreateFile(path, kSourcePhotographReason);
+        if (host_.SourceFiles().Contains(path)) throw CannotCreateFile(path, kSourcePhotographReason);
     }
 
     TGallerySettings& settings_;
@@ -239,7 +237,6 @@ private:
     const TUpdatePlan& plan_;
     TLedger& ledger_;
     std::vector<std::string> temporaries_;  // of each move, by index
-    TFileIdentities sources_;
 };
 
 }  // namespace
