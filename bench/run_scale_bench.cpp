@@ -2,11 +2,15 @@
 // (as `galerie-cli -q --jobs 1`) over 250 and over 2000 small photographs with an EXIF
 // record, dates on. The photographs are 64 x 48 and the limits their own size, so that the
 // per-photograph work (files, checks, EXIF, page) dominates rather than the pixels: a cost
-// that grows with the list shows here first. The baseline is the 250-photograph run of
-// the same process; "vs_250" is the cost per photograph against it (1.0: linear).
+// that grows with the list shows here first. The baseline is the 250-photograph run: each
+// round runs both lists one after the other, so that both see the machine alike, and both
+// are summed up by the same statistic, the best round. "ms_per_photo_250" and
+// "ms_per_photo_2000" are those costs, "vs_250" the second against the first (1.0: linear);
+// the time column is the 2000 list's cost per photograph, the mean of the rounds.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -103,22 +107,27 @@ double SecondsPerPhotograph(int n) {
     return (ThreadSeconds() - start) / n;
 }
 
+constexpr int kLargePhotographs = 2000;
+
 void BM_RunPerPhotograph(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    Photographs(n);  // written before the clock starts
-    const double baseline =
-        BaselineSeconds("run of 250", [] { RunGallery(kBaselinePhotographs); }, ThreadSeconds, 3) / kBaselinePhotographs;
-    double total = 0;
+    Photographs(kBaselinePhotographs);  // written before the clock starts
+    Photographs(kLargePhotographs);
+    double best250 = 0;
+    double best2000 = 0;
+    bool first = true;
     for (auto _ : state) {
-        const double perPhotograph = SecondsPerPhotograph(n);
-        state.SetIterationTime(perPhotograph);
-        total += perPhotograph;
+        const double small = SecondsPerPhotograph(kBaselinePhotographs);
+        const double large = SecondsPerPhotograph(kLargePhotographs);
+        state.SetIterationTime(large);
+        best250 = first ? small : std::min(best250, small);
+        best2000 = first ? large : std::min(best2000, large);
+        first = false;
     }
-    const double mean = total / static_cast<double>(state.iterations());
-    state.counters["ms_per_photo"] = mean * 1e3;
-    state.counters["vs_250"] = mean / baseline;
+    state.counters["ms_per_photo_250"] = best250 * 1e3;
+    state.counters["ms_per_photo_2000"] = best2000 * 1e3;
+    state.counters["vs_250"] = best2000 / best250;
 }
-BENCHMARK(BM_RunPerPhotograph)->Arg(250)->Arg(2000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunPerPhotograph)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace galerie::bench
