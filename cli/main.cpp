@@ -53,9 +53,16 @@ int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
         if (options.update) {
             // The conversions of an update follow one another; each resamples on every job.
             const TResampleThreadsScope cores(jobs);
-            const cli::TUpdateSettings update{options.dryRun, cli::DefaultCacheFolder(), &std::cout, nullptr};
+            // With -k a photograph that fails is left out as in a full run; without it the
+            // update ends with the photograph's own error.
+            const cli::TUpdateSettings update{options.dryRun, cli::DefaultCacheFolder(), &std::cout, nullptr,
+                                              options.keepGoing ? &failures : nullptr};
             const cli::TUpdateCounts counts = cli::RunUpdate(settings, host, update);
             if (!options.quiet || options.dryRun) std::cout << cli::UpdateSummary(counts, options.dryRun) << '\n';
+            if (failures.AnyLeftOut()) {
+                std::cerr << failures.Summary();
+                return kExitFailure;
+            }
             return 0;
         }
         cli::RunFullAndRecord(settings, host, cli::DefaultCacheFolder(), std::cerr, [&] {

@@ -15,6 +15,7 @@
 #include "cli/update/source_hash_cache.h"
 #include "cli/update/update_plan.h"
 #include "cli/update/wanted_outputs.h"
+#include "exif/exif.h"
 #include "gallery/gallery.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -125,9 +126,10 @@ void PrintPlan(std::ostream& out, const std::string& folder, const std::vector<T
 class TUpdateWork {
 public:
     TUpdateWork(TGallerySettings& settings, TCliHost& host, TUpdateFiles& files, const std::string& folder,
-                const std::vector<TWantedOutput>& wanted, const TUpdatePlan& plan, TLedger& ledger)
+                const std::vector<TWantedOutput>& wanted, const TUpdatePlan& plan, TLedger& ledger,
+                TConversionFailures* failures)
         : settings_(settings), host_(host), files_(files), folder_(folder), wanted_(wanted), plan_(plan),
-          ledger_(ledger) {}
+          ledger_(ledger), failures_(failures) {}
 
     // Writes down, before anything moves, every name the work may leave a file under.
     void Journal() {
@@ -188,31 +190,78 @@ public:
         return deleted;
     }
 
-    // Converts what the plan says, photograph by photograph, with the run's stop points.
+    // Converts what the plan says, photograph by photograph, with the run's stop points;
+    // returns how many photographs were converted.
     int Convert(TGallery& gallery) {
         std::map<int, std::vector<std::size_t>> byPhoto;
         for (std::size_t i : plan_.convert) byPhoto[wanted_[i].photo].push_back(i);
         host_.SetProgressMax(static_cast<int>(byPhoto.size()) - 1);
         int done = 0;
+        int leftOut = 0;
         for (const auto& [photo, outputs] : byPhoto) {
             gallery.Pump();
             gallery.CheckStop();
             const std::string& source = host_.Sources()[static_cast<std::size_t>(photo)];
             host_.Progress().Begin(done + 1, source);
-            for (std::size_t i : outputs) {
-                const TWantedOutput& w = wanted_[i];
-                const TOutputImage& image = OutputImageOf(w.kind);
-                const double height = (settings_.*image.maxHeight)();
-                const double width = (settings_.*image.maxWidth)();
-                gallery.Resize(source, w.path, height, width, w.kind);
-                if (w.Reusable()) ledger_.Settle(RecordOf(w, HashFileContent(w.path)));
-            }
+            if (!ConvertOrLeaveOut(gallery, photo, source, outputs)) ++leftOut;
             host_.SetProgressPosition(done++);
         }
-        return done;
+        return done - leftOut;
     }
 
 private:
+    void ConvertOutputs(TGallery& gallery, const std::string& source, const std::vector<std::size_t>& outputs) {
+        for (std::size_t i : outputs) {
+            const TWantedOutput& w = wanted_[i];
+            const TOutputImage& image = OutputImageOf(w.kind);
+            const double height = (settings_.*image.maxHeight)();
+            const double width = (settings_.*image.maxWidth)();
+            gallery.Resize(source, w.path, height, width, w.kind);
+            if (w.Reusable()) ledger_.Settle(RecordOf(w, HashFileContent(w.path)));
+        }
+    }
+
+    // The photograph's conversion as a full run makes it: a failure goes to the failures,
+    // and when they keep going the photograph is left out with every file of its own.
+    // False when it was left out.
+    bool ConvertOrLeaveOut(TGallery& gallery, int photo, const std::string& source,
+                           const std::vector<std::size_t>& outputs) {
+        if (failures_ == nullptr) {
+            ConvertOutputs(gallery, source, outputs);
+            return true;
+        }
+        try {
+            ConvertOutputs(gallery, source, outputs);
+            if (failures_->KeepGoing() && settings_.DateCaptions()) TExif().ReadFromFile(source);
+            return true;
+        } catch (const EAbort&) {
+            throw;
+        } catch (const EConvertError&) {
+            throw;  // a size setting that is no number: the settings' fault, not the photograph's
+        } catch (const std::exception& error) {
+            if (!failures_->KeepGoing()) {
+                failures_->Failed(photo, error);
+                throw;
+            }
+            RemoveOutputsOf(photo);
+            failures_->Failed(photo, error);
+            return false;
+        }
+    }
+
+    // Every output of the photograph goes, those kept from earlier runs too: a full run
+    // that leaves the photograph out has none. The names stay the program's own (pending),
+    // as a full run's record keeps them. A source photograph is never removed.
+    void RemoveOutputsOf(int photo) {
+        for (const TWantedOutput& w : wanted_) {
+            if (w.photo != photo) continue;
+            if (!host_.SourceFiles().Contains(w.path)) files_.Remove(w.path);
+            if (w.name.empty()) continue;
+            ledger_.Forget(w.name);
+            ledger_.MarkPending(w.name);
+        }
+    }
+
     // An image folder left empty by the moves and deletions (the image folder was renamed)
     // goes too; a folder with anything else in it stays.
     void RemoveEmptiedFolders() {
@@ -237,6 +286,7 @@ private:
     const TUpdatePlan& plan_;
     TLedger& ledger_;
     std::vector<std::string> temporaries_;  // of each move, by index
+    TConversionFailures* failures_;          // null: the first error ends the update
 };
 
 }  // namespace
@@ -267,6 +317,7 @@ TUpdateCounts RunUpdate(TGallerySettings& settings, TCliHost& host, const TUpdat
     }
 
     TGallery gallery(settings, host);
+    gallery.SetConversionFailures(options.failures);
     gallery.BeginRun();
     // Only records that still hold are carried on; the rest are not the program's files.
     TManifest start;
@@ -274,7 +325,7 @@ TUpdateCounts RunUpdate(TGallerySettings& settings, TCliHost& host, const TUpdat
     for (const auto& name : recorded.pending)
         if (owned.owned.count(name)) start.pending.insert(name);
     TLedger ledger(start);
-    TUpdateWork work(settings, host, files, folder, wanted, plan, ledger);
+    TUpdateWork work(settings, host, files, folder, wanted, plan, ledger, options.failures);
     try {
         work.Journal();
         work.MoveAndCopy();

@@ -11,6 +11,7 @@
 
 #include "cli/cli_host.h"
 #include "cli/update/manifest.h"
+#include "gallery/conversion_failures.h"
 #include "gallery/gallery_settings.h"
 
 namespace galerie::cli {
@@ -36,6 +37,9 @@ struct TUpdateSettings {
     std::string cacheFolder;   // the source hash cache; empty for none
     std::ostream* report = nullptr;
     TUpdateFiles* files = nullptr;  // null: the real ones
+    // Photographs that fail go here, as in a full run; with KeepGoing each is left out with
+    // all its files, and the page goes on without it. Null: the first error ends the update.
+    TConversionFailures* failures = nullptr;
 };
 
 // The update. Throws EManifestError, before anything changes, when the manifest cannot be
