@@ -1,9 +1,10 @@
 #include "platform/large_memory.h"
 
-#include <malloc.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -15,79 +16,174 @@ namespace galerie {
 // the next photograph's comes back as fresh pages, which the kernel zero-fills on first
 // touch: about a tenth of a whole run's time, all of it system time.
 //
-// What is kept, and why memory stays bounded. A kept block serves a request of at least
-// half its size and at most its size, so a work bitmap never pins a photograph-sized
-// block; the pages past the request are given back to the system (they come back zeroed
-// if a later, larger request touches them), so a smaller photograph held in a larger
-// block costs only its own pages. When no kept block serves a request, every kept block is released before fresh
-// memory is asked for: the run's needs have changed (a larger photograph, or a progressive
-// one with its coefficient stores), and kept memory never sits beside a fresh block. So at
-// its peak a run holds only blocks that are live at once, each at most twice its request.
-// At most kKeptBlocks are kept: per worker of a run the decoded photograph and the work
-// bitmap, and after a progressive photograph its three coefficient stores.
+// How. While a keeper lives, large blocks come from one arena: a stretch of address space
+// reserved once, placed first-fit from its start, freed ranges merged with their free
+// neighbours. A block freed keeps its pages, so the next photograph's blocks, whatever
+// their sizes, land on pages the run has already touched: a run takes fresh pages only
+// while its largest set of blocks live at once grows, in practice during its first
+// photograph. Kept blocks of fixed sizes could not do that: a larger photograph, or a
+// progressive one with its coefficient stores, needed fresh blocks again.
+//
+// Why memory stays bounded. The arena knows which of its huge pages hold memory. Pages
+// in free ranges are kept only as long as the resident pages stay within the most bytes
+// of blocks that were ever live at once; a placement that needs fresh pages beyond that
+// first gives back pages of free ranges. So the arena never holds more than a run without
+// keeping would have held at its peak (rounded to huge pages). Requests the arena cannot
+// place (larger than its free space) get blocks of their own, as without a keeper.
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kKeptBlocks = 8;
+// Address space only: pages are taken when touched. 4096 huge pages, 8 GiB.
+constexpr std::size_t kArenaPages = 4096;
+constexpr std::size_t kArenaBytes = kArenaPages * kHugePage;
+// Free ranges recorded at most; each live block splits at most one range in two.
+constexpr std::size_t kMaxFreeRanges = 256;
 
-struct TKeptBlock {
-    void* p = nullptr;
-    std::size_t bytes = 0;  // what it holds: a multiple of kHugePage
+struct TRange {
+    std::size_t first;  // in huge pages from the arena's start
+    std::size_t count;
 };
 
-// Blocks taken out of the store under its lock, to be freed after it is unlocked.
-struct TReleaseList {
-    std::array<void*, kKeptBlocks + 1> blocks{};
-    std::size_t count = 0;
-
-    void Add(void* p) { blocks[count++] = p; }
-    ~TReleaseList() {
-        for (std::size_t i = 0; i < count; ++i) std::free(blocks[i]);
-    }
-};
-
-struct TBlockStore {
+struct TArena {
     std::mutex mutex;
     int keepers = 0;
-    std::size_t count = 0;
-    std::array<TKeptBlock, kKeptBlocks> blocks{};
+    char* base = nullptr;  // nullptr: no arena (none yet, or the system refused one)
+    std::size_t freeCount = 0;
+    std::array<TRange, kMaxFreeRanges> free{};  // sorted by first, never adjacent
+    std::bitset<kArenaPages> resident;          // pages that may hold memory
+    std::size_t residentPages = 0;
+    std::size_t livePages = 0;
+    std::size_t livePeak = 0;  // the most pages live at once since the arena was made
+    std::size_t liveBlocks = 0;
 
-    void RemoveAt(std::size_t i) { blocks[i] = blocks[--count]; }
-    void RemoveAll(TReleaseList& release) {
-        for (std::size_t i = 0; i < count; ++i) release.Add(blocks[i].p);
-        count = 0;
+    bool Holds(const void* p) const {
+        const auto* c = static_cast<const char*>(p);
+        return base && c >= base && c < base + kArenaBytes;
+    }
+
+    bool Create() {
+        // Over-reserved by a huge page so that the arena can start on a huge page boundary.
+        void* p = ::mmap(nullptr, kArenaBytes + kHugePage, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) return false;
+        const auto start = reinterpret_cast<std::uintptr_t>(p);
+        const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+        if (aligned > start) ::munmap(p, aligned - start);
+        const std::uintptr_t end = start + kArenaBytes + kHugePage;
+        if (end > aligned + kArenaBytes) ::munmap(reinterpret_cast<void*>(aligned + kArenaBytes), end - aligned - kArenaBytes);
+        base = reinterpret_cast<char*>(aligned);
+        // Only a hint: without huge pages the arena works the same, with more page faults.
+        ::madvise(base, kArenaBytes, MADV_HUGEPAGE);
+        free[0] = {0, kArenaPages};
+        freeCount = 1;
+        resident.reset();
+        residentPages = livePages = livePeak = liveBlocks = 0;
+        return true;
+    }
+
+    void Destroy() {
+        ::munmap(base, kArenaBytes);
+        base = nullptr;
+        freeCount = 0;
+    }
+
+    // Gives the pages of [first, first + count) back to the system where they hold memory.
+    void Release(std::size_t first, std::size_t count) {
+        std::size_t run = 0;  // resident pages ending at page i, released together
+        for (std::size_t i = first; i <= first + count; ++i) {
+            if (i < first + count && resident[i]) {
+                resident[i] = false;
+                --residentPages;
+                ++run;
+            } else if (run > 0) {
+                ::madvise(base + (i - run) * kHugePage, run * kHugePage, MADV_DONTNEED);
+                run = 0;
+            }
+        }
+    }
+
+    // Frees resident pages of free ranges, from the arena's end, until at most `keep` pages
+    // are resident.
+    void ReleaseDownTo(std::size_t keep) {
+        for (std::size_t r = freeCount; r-- > 0 && residentPages > keep;) {
+            const TRange range = free[r];
+            for (std::size_t i = range.first + range.count; i-- > range.first && residentPages > keep;)
+                if (resident[i]) Release(i, 1);
+        }
+    }
+
+    char* Place(std::size_t pages) {
+        std::size_t r = 0;
+        while (r < freeCount && free[r].count < pages) ++r;
+        if (r == freeCount) return nullptr;
+        const std::size_t first = free[r].first;
+        free[r].first += pages;
+        free[r].count -= pages;
+        if (free[r].count == 0) {
+            std::copy(free.begin() + static_cast<std::ptrdiff_t>(r) + 1,
+                      free.begin() + static_cast<std::ptrdiff_t>(freeCount), free.begin() + static_cast<std::ptrdiff_t>(r));
+            --freeCount;
+        }
+        livePages += pages;
+        livePeak = std::max(livePeak, livePages);
+        ++liveBlocks;
+        std::size_t fresh = 0;
+        for (std::size_t i = first; i < first + pages; ++i) fresh += resident[i] ? 0 : 1;
+        // Pages of free ranges go before fresh ones are taken beyond the peak.
+        if (residentPages + fresh > livePeak) ReleaseDownTo(livePeak - fresh);
+        for (std::size_t i = first; i < first + pages; ++i) {
+            if (!resident[i]) {
+                resident[i] = true;
+                ++residentPages;
+            }
+        }
+        return base + first * kHugePage;
+    }
+
+    // Returns the range to the free ones; false when the record of free ranges is full (the
+    // range's pages are then given back and stay out of use until the arena ends).
+    bool Unplace(const char* p, std::size_t pages) {
+        const std::size_t first = static_cast<std::size_t>(p - base) / kHugePage;
+        livePages -= pages;
+        --liveBlocks;
+        std::size_t r = 0;
+        while (r < freeCount && free[r].first < first) ++r;
+        const bool joinsBefore = r > 0 && free[r - 1].first + free[r - 1].count == first;
+        const bool joinsAfter = r < freeCount && first + pages == free[r].first;
+        if (joinsBefore && joinsAfter) {
+            free[r - 1].count += pages + free[r].count;
+            std::copy(free.begin() + static_cast<std::ptrdiff_t>(r) + 1,
+                      free.begin() + static_cast<std::ptrdiff_t>(freeCount), free.begin() + static_cast<std::ptrdiff_t>(r));
+            --freeCount;
+        } else if (joinsBefore) {
+            free[r - 1].count += pages;
+        } else if (joinsAfter) {
+            free[r].first = first;
+            free[r].count += pages;
+        } else if (freeCount < kMaxFreeRanges) {
+            std::copy_backward(free.begin() + static_cast<std::ptrdiff_t>(r),
+                               free.begin() + static_cast<std::ptrdiff_t>(freeCount),
+                               free.begin() + static_cast<std::ptrdiff_t>(freeCount) + 1);
+            free[r] = {first, pages};
+            ++freeCount;
+        } else {
+            Release(first, pages);
+            return false;
+        }
+        if (keepers == 0) Release(first, pages);
+        return true;
     }
 };
 
 // Never destroyed: the last keeper has emptied it before the program ends, and a
 // bitmap freed during static destruction still finds it.
-constinit TBlockStore store;
+constinit TArena arena;
 
-std::size_t Rounded(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+std::size_t PagesOf(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage; }
 
-// The kept block that serves `rounded` bytes, with what it holds, or nullptr; then every
-// kept block goes to `release`.
-void* TakeKept(std::size_t rounded, std::size_t& holds, TReleaseList& release) {
-    const std::lock_guard lock(store.mutex);
-    std::size_t best = store.count;
-    for (std::size_t i = 0; i < store.count; ++i) {
-        const std::size_t bytes = store.blocks[i].bytes;
-        if (bytes >= rounded && bytes / 2 <= rounded && (best == store.count || bytes < store.blocks[best].bytes))
-            best = i;
-    }
-    if (best == store.count) {
-        store.RemoveAll(release);
-        return nullptr;
-    }
-    void* p = store.blocks[best].p;
-    holds = store.blocks[best].bytes;
-    store.RemoveAt(best);
-    return p;
-}
-
-void* FreshBlock(std::size_t rounded) {
+void* OwnBlock(std::size_t bytes) {
+    const std::size_t rounded = PagesOf(bytes) * kHugePage;
     void* p = std::aligned_alloc(kHugePage, rounded);
-    // Only a hint: without huge pages the buffer works the same, with more page faults.
     if (p) ::madvise(p, rounded, MADV_HUGEPAGE);
     return p;
 }
@@ -97,60 +193,44 @@ void* FreshBlock(std::size_t rounded) {
 void* AllocateLarge(std::size_t bytes) noexcept {
     if (bytes == 0) return nullptr;
     if (bytes < kLargeBufferThreshold) return std::malloc(bytes);
-    if (bytes > SIZE_MAX - kHugePage) return nullptr;
-    const std::size_t rounded = Rounded(bytes);
+    if (bytes > kArenaBytes) return OwnBlock(bytes);
     {
-        TReleaseList kept;
-        std::size_t holds = 0;
-        if (void* p = TakeKept(rounded, holds, kept)) {
-            // Both ends lie on huge page boundaries: a fresh block starts on one and holds
-            // whole huge pages.
-            if (holds > rounded) ::madvise(static_cast<char*>(p) + rounded, holds - rounded, MADV_DONTNEED);
-            return p;
-        }
-    }  // when none serves this request, the kept blocks are freed here, before a fresh one
-    return FreshBlock(rounded);
+        const std::lock_guard lock(arena.mutex);
+        if (arena.keepers > 0 && (arena.base || arena.Create()))
+            if (char* p = arena.Place(PagesOf(bytes))) return p;
+    }
+    return OwnBlock(bytes);
 }
 
 void FreeLarge(void* p, std::size_t bytes) noexcept {
     if (!p) return;
-    if (bytes < kLargeBufferThreshold) {
-        std::free(p);
-        return;
-    }
-    TReleaseList release;  // declared before the lock: freed after it is unlocked
-    // What the block holds, which may be more than this user asked for when it was kept
-    // before: malloc's usable size down to whole huge pages, never below the rounded request
-    // it was made or handed out for.
-    const std::size_t holds = ::malloc_usable_size(p) / kHugePage * kHugePage;
-    const std::lock_guard lock(store.mutex);
-    if (store.keepers == 0) {
-        release.Add(p);
-    } else if (store.count < kKeptBlocks) {
-        store.blocks[store.count++] = {p, holds};
-    } else {
-        // Full: the smallest of the kept blocks and this one goes.
-        std::size_t smallest = 0;
-        for (std::size_t i = 1; i < store.count; ++i)
-            if (store.blocks[i].bytes < store.blocks[smallest].bytes) smallest = i;
-        if (store.blocks[smallest].bytes < holds) {
-            release.Add(store.blocks[smallest].p);
-            store.blocks[smallest] = {p, holds};
-        } else {
-            release.Add(p);
+    if (bytes >= kLargeBufferThreshold) {
+        const std::lock_guard lock(arena.mutex);
+        if (arena.Holds(p)) {
+            arena.Unplace(static_cast<const char*>(p), PagesOf(bytes));
+            if (arena.keepers == 0 && arena.liveBlocks == 0) arena.Destroy();
+            return;
         }
     }
+    std::free(p);
+}
+
+TLargeMemoryUse LargeMemoryUse() noexcept {
+    const std::lock_guard lock(arena.mutex);
+    return {arena.livePages * kHugePage, arena.residentPages * kHugePage, arena.livePeak * kHugePage};
 }
 
 TKeepLargeBlocks::TKeepLargeBlocks() noexcept {
-    const std::lock_guard lock(store.mutex);
-    ++store.keepers;
+    const std::lock_guard lock(arena.mutex);
+    ++arena.keepers;
 }
 
 TKeepLargeBlocks::~TKeepLargeBlocks() {
-    TReleaseList release;
-    const std::lock_guard lock(store.mutex);
-    if (--store.keepers == 0) store.RemoveAll(release);
+    const std::lock_guard lock(arena.mutex);
+    if (--arena.keepers > 0 || !arena.base) return;
+    // Blocks still live keep the arena until they are freed; free ranges go back now.
+    for (std::size_t r = 0; r < arena.freeCount; ++r) arena.Release(arena.free[r].first, arena.free[r].count);
+    if (arena.liveBlocks == 0) arena.Destroy();
 }
 
 }  // namespace galerie

@@ -18,11 +18,12 @@ void* AllocateLarge(std::size_t bytes) noexcept;
 // Releases what AllocateLarge gave for the same byte count (nullptr is allowed).
 void FreeLarge(void* p, std::size_t bytes) noexcept;
 
-// While at least one of these lives, FreeLarge keeps a few of the large blocks it is given
-// and AllocateLarge hands them out again for requests of about their size. A run that
-// converts photograph after photograph then reuses the pages of the last one instead of
-// having the system zero-fill fresh ones for every buffer. When the last keeper ends, the
-// kept blocks go back to the system. Any thread may create or end one.
+// While at least one of these lives, FreeLarge keeps the pages of the large blocks it is
+// given and AllocateLarge places later blocks of any size on them. A run that converts
+// photograph after photograph then reuses the pages of the last one instead of having the
+// system zero-fill fresh ones for every buffer; it never holds more than the most its
+// blocks needed at once (see large_memory.cpp). When the last keeper ends, the kept pages
+// go back to the system. Any thread may create or end one.
 class TKeepLargeBlocks {
 public:
     TKeepLargeBlocks() noexcept;
@@ -30,5 +31,14 @@ public:
     TKeepLargeBlocks(const TKeepLargeBlocks&) = delete;
     TKeepLargeBlocks& operator=(const TKeepLargeBlocks&) = delete;
 };
+
+// The arena's bytes in blocks live now, in pages held (live or kept), and the most ever
+// live at once, all in whole huge pages; for tests and measurements.
+struct TLargeMemoryUse {
+    std::size_t live;
+    std::size_t resident;
+    std::size_t livePeak;
+};
+TLargeMemoryUse LargeMemoryUse() noexcept;
 
 }  // namespace galerie

@@ -1,10 +1,12 @@
-// Large blocks kept for reuse while a TKeepLargeBlocks lives: which requests a kept block
-// serves, that it keeps its whole size however it was last used, and that threads never
-// share one.
+// Large blocks kept for reuse while a TKeepLargeBlocks lives: which requests a freed block
+// serves, that it keeps its whole size however it was last used, that later blocks of other
+// sizes land on pages already held, that the pages held never exceed the most bytes live at
+// once, that the last keeper gives them back, and that threads never share a block.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,13 +25,13 @@ void UseAndFree(std::size_t bytes) {
     FreeLarge(p, bytes);
 }
 
-TEST(LargeMemory, AKeptBlockServesRequestsFromHalfToAllOfItsSize) {
+TEST(LargeMemory, AFreedBlockServesLaterRequestsOfAnySizeUpToIt) {
     const TKeepLargeBlocks keep;
     void* const block = AllocateLarge(16 * kMiB);
     ASSERT_NE(block, nullptr);
     std::memset(block, 0x11, 16 * kMiB);
     FreeLarge(block, 16 * kMiB);
-    for (const std::size_t bytes : {16 * kMiB, 16 * kMiB - 1, 12 * kMiB + 5, 8 * kMiB}) {
+    for (const std::size_t bytes : {16 * kMiB, 16 * kMiB - 1, 12 * kMiB + 5, 8 * kMiB, kLargeBufferThreshold}) {
         SCOPED_TRACE(bytes);
         void* p = AllocateLarge(bytes);
         EXPECT_EQ(p, block);
@@ -53,10 +55,10 @@ TEST(LargeMemory, ABlockHandedOutForLessStillServesItsFullSize) {
     FreeLarge(p, 20 * kMiB);
 }
 
-TEST(LargeMemory, RequestsOutsideAKeptBlocksRangeGetWholeBlocksOfTheirOwn) {
+TEST(LargeMemory, RequestsOfEverySizeGetBlocksThatHoldAllTheyAskedFor) {
     const TKeepLargeBlocks keep;
     UseAndFree(16 * kMiB);
-    // Too small to be served by the kept block, then too large.
+    // Smaller than the freed block, then larger.
     UseAndFree(6 * kMiB);
     UseAndFree(40 * kMiB);
     // Below the threshold blocks come from malloc and are never kept.
@@ -78,6 +80,83 @@ TEST(LargeMemory, BlocksAreKeptUntilTheLastKeeperEnds) {
     void* p = AllocateLarge(8 * kMiB);
     EXPECT_EQ(p, block);
     FreeLarge(p, 8 * kMiB);
+}
+
+TEST(LargeMemory, ALargerBlockAfterSmallerOnesTakesThePagesTheyHeld) {
+    // A photograph larger than the last, or a progressive one with its coefficient stores,
+    // finds its pages among those the earlier blocks left.
+    const TKeepLargeBlocks keep;
+    void* const a = AllocateLarge(20 * kMiB);
+    void* const b = AllocateLarge(20 * kMiB);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    std::memset(a, 1, 20 * kMiB);
+    std::memset(b, 2, 20 * kMiB);
+    FreeLarge(a, 20 * kMiB);
+    FreeLarge(b, 20 * kMiB);
+    EXPECT_EQ(LargeMemoryUse().resident, 40 * kMiB);
+    void* const c = AllocateLarge(36 * kMiB);
+    EXPECT_EQ(c, a);
+    std::memset(c, 3, 36 * kMiB);
+    const TLargeMemoryUse use = LargeMemoryUse();
+    EXPECT_EQ(use.live, 36 * kMiB);
+    EXPECT_EQ(use.resident, 40 * kMiB);
+    FreeLarge(c, 36 * kMiB);
+}
+
+TEST(LargeMemory, PagesHeldNeverExceedTheMostBytesLiveAtOnce) {
+    // A block that fits no free range takes fresh pages; the free ranges' pages then go
+    // back, so that kept pages never add to the peak a run without keeping would reach.
+    struct Step {
+        bool allocate;
+        int block;
+        std::size_t mib;
+    };
+    const Step steps[] = {
+        {true, 0, 50}, {true, 1, 10}, {false, 0, 50}, {true, 2, 60}, {false, 2, 60},
+        {true, 3, 50}, {true, 4, 8},  {false, 1, 10}, {true, 5, 70}, {false, 3, 50},
+        {false, 4, 8}, {false, 5, 70}, {true, 6, 100},
+    };
+    const TKeepLargeBlocks keep;
+    void* blocks[7] = {};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.block) + (step.allocate ? " allocated" : " freed"));
+        if (step.allocate) {
+            blocks[step.block] = AllocateLarge(step.mib * kMiB);
+            ASSERT_NE(blocks[step.block], nullptr);
+            std::memset(blocks[step.block], step.block, step.mib * kMiB);
+        } else {
+            FreeLarge(blocks[step.block], step.mib * kMiB);
+        }
+        const TLargeMemoryUse use = LargeMemoryUse();
+        EXPECT_LE(use.resident, use.livePeak);
+        EXPECT_GE(use.resident, use.live);
+    }
+    EXPECT_EQ(LargeMemoryUse().livePeak, (50 + 8 + 70) * kMiB);  // blocks 3, 4 and 5
+    FreeLarge(blocks[6], 100 * kMiB);
+}
+
+TEST(LargeMemory, TheLastKeeperGivesThePagesBackAndABlockOutlivingItStaysWhole) {
+    void* outliving = nullptr;
+    {
+        const TKeepLargeBlocks keep;
+        UseAndFree(30 * kMiB);
+        outliving = AllocateLarge(10 * kMiB);
+        ASSERT_NE(outliving, nullptr);
+        std::memset(outliving, 0x44, 10 * kMiB);
+        EXPECT_EQ(LargeMemoryUse().resident, 30 * kMiB);
+    }
+    // Only the live block's pages are still held, and they keep its bytes.
+    EXPECT_EQ(LargeMemoryUse().resident, 10 * kMiB);
+    const auto* bytes = static_cast<const std::uint8_t*>(outliving);
+    EXPECT_EQ(bytes[0], 0x44);
+    EXPECT_EQ(bytes[10 * kMiB - 1], 0x44);
+    // Without a keeper, blocks are not placed among the held pages, and nothing is kept.
+    UseAndFree(10 * kMiB);
+    FreeLarge(outliving, 10 * kMiB);
+    const TLargeMemoryUse use = LargeMemoryUse();
+    EXPECT_EQ(use.resident, 0u);
+    EXPECT_EQ(use.live, 0u);
 }
 
 TEST(LargeMemory, ThreadsNeverHoldTheSameBlock) {
