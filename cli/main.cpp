@@ -54,9 +54,9 @@ int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
             // The conversions of an update follow one another; each resamples on every job.
             const TResampleThreadsScope cores(jobs);
             // With -k a photograph that fails is left out as in a full run; without it the
-            // update ends with the photograph's own error.
+            // update ends with the photograph's error, named as a full run names it.
             const cli::TUpdateSettings update{options.dryRun, cli::DefaultCacheFolder(), &std::cout, nullptr,
-                                              options.keepGoing ? &failures : nullptr};
+                                              &failures};
             const cli::TUpdateCounts counts = cli::RunUpdate(settings, host, update);
             if (!options.quiet || options.dryRun) std::cout << cli::UpdateSummary(counts, options.dryRun) << '\n';
             if (failures.AnyLeftOut()) {

@@ -147,7 +147,7 @@ TEST_F(UpdateSafety, AnUpdateThatFailedOnAPhotographIsFinishedByTheNext) {
     WriteWholeFile(list[4], {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'});
     const TCliResult failed = Update();
     ASSERT_EQ(failed.exitCode, 1);
-    EXPECT_NE(failed.err.find("JPEG error"), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("Fotografie 5 (" + list[4] + "): JPEG error #53."), std::string::npos) << failed.err;
 
     WriteWholeFile(list[4], {good.begin(), good.end()});
     const TCliResult again = Update();
