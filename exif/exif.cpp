@@ -75,12 +75,15 @@ TExif::TExif() {
 }
 
 void TExif::Clear() {
+    // Kept as laid out: the fields packed, not one per line.
+    // clang-format off
     for (std::string* text : {&ImageDescription, &Make, &Model, &OrientationText, &Copyright, &DateTime,
                               &DateTimeOriginal, &DateTimeDigitized, &UserComment, &ExposureTime, &FNumber,
                               &ShutterSpeedValue, &ApertureValue, &MaxApertureValue, &ExposureProgramText,
                               &MeteringModeText, &LightSourceText, &FlashText, &Software, &Artist,
                               &CompressedBitsPerPixel})
         text->clear();
+    // clang-format on
     Orientation = 0;
     HasExif = false;
     ExposureProgram = 0;

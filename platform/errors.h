@@ -20,6 +20,8 @@ public:
     EAbort() : Exception("Operation aborted") {}
 };
 
+// Kept as laid out: one line per class, its use beside it.
+// clang-format off
 class EConvertError : public Exception { using Exception::Exception; };   // integer conversion
 class EInOutError : public Exception { using Exception::Exception; };     // short reads, bad seeks, page file
 class EFOpenError : public Exception { using Exception::Exception; };     // a file that cannot be opened
@@ -30,6 +32,7 @@ class EInvalidGraphicOperation : public Exception { using Exception::Exception; 
 class EMathError : public Exception { using Exception::Exception; };      // floating-point faults
 class EOutOfResources : public Exception { using Exception::Exception; }; // allocation refused or failed
 class EImageTooLarge : public Exception { using Exception::Exception; };  // pixel or scan limits
+// clang-format on
 
 // The message texts used in more than one place.
 inline constexpr const char* kScanLineOutOfRange = "Scan line index out of range";

@@ -23,6 +23,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fontconfig xvfb xauth
   clang-14 libclang-rt-14-dev
+  # the formatter that scripts/check-format.sh runs (version 14 on Debian 12)
+  clang-format
   chromium
   # the package, its icon, and its checks (scripts/package-test.sh)
   librsvg2-bin lintian desktop-file-utils appstream man-db bash-completion x11-utils

@@ -49,6 +49,8 @@ TEST_P(UpdateEdits, LeaveTheFolderAsAFreshRunMakesItConvertingOnlyWhatChanged) {
     EXPECT_TRUE(TemporaryFilesIn(Out()).empty());
 }
 
+// Kept as laid out: one edit per entry, its counts on its last line.
+// clang-format off
 const TEdit kEdits[] = {
     {"NothingChanged", {}, [](UpdateFixture&) {}, 0, 0, 0},
     {"OnePhotographsBytesChanged", {},
@@ -79,6 +81,7 @@ const TEdit kEdits[] = {
     {"PrefixChanged", {}, [](UpdateFixture& f) { f.options = {"--prefix", "jana-"}; }, 0, 0, 0},
     {"ImageFolderChanged", {}, [](UpdateFixture& f) { f.options = {"--image-folder", "obrazky"}; }, 0, 0, 0},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, UpdateEdits, ::testing::ValuesIn(kEdits),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -81,6 +81,8 @@ constexpr auto kLightText = &TExif::LightSourceText;
 constexpr auto kFlashCode = &TExif::Flash;
 constexpr auto kFlashText = &TExif::FlashText;
 
+// Kept as laid out: one case per line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ExposureProgram, ExifCodedValue,
     ::testing::Values(TCodedCase{kExposureProgram, kProgram, kProgramText, 0, 0, "Unknown"},
@@ -136,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TCodedCase{kFlash, kFlashCode, kFlashText, 16, 16, "No Flash"},
                       TCodedCase{kFlash, kFlashCode, kFlashText, 9, 9, "No Flash"},
                       TCodedCase{kFlash, kFlashCode, kFlashText, 0x119, 25, "No Flash"}));
+// clang-format on
 
 TEST(ExifTables, DescriptionsOutsideTheTables) {
     EXPECT_STREQ(OrientationDescription(0xFFFFFFFFu), "Unknown");
