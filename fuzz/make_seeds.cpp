@@ -66,12 +66,15 @@ void ResizeSeeds(const fs::path& folder) {
 }
 
 void StrToIntSeeds(const fs::path& folder) {
+    // Kept as laid out: three seeds to a line.
+    // clang-format off
     const std::vector<std::pair<std::string, std::string>> texts = {
         {"decimal", "120"},         {"blank", " 120"},          {"dollar", "$78"},
         {"x", "x1F"},               {"0x", "-0X7fffffff"},      {"min", "-2147483648"},
         {"over", "2147483648"},     {"plus", "+5"},             {"trailing", "120 "},
         {"letters", "abc"},         {"zeros", "000000000000000000042"}, {"sign-only", "-"},
     };
+    // clang-format on
     for (const auto& [name, text] : texts) Write(folder, name, Text(text));
 }
 

@@ -63,6 +63,8 @@ TEST(ParseOptions, EveryOptionReachesItsSetting) {
     test::TempDir dir;
     WriteWholeFile(dir.File("h.txt"), {'<', 'a', '>', '\r', '\n', 'b', '\n'});
     WriteWholeFile(dir.File("list.txt"), {'x', '.', 'j', 'p', 'g', '\n', '\n', 'y', '.', 'j', 'p', 'g'});
+    // Kept as laid out: options with their values.
+    // clang-format off
     const TCliOptions o = ParseOptions({"-o", "/tmp/g", "--image-folder=img", "--preview-width", " 100",
                                         "--preview-height", "$78", "--width", "640", "--height", "480",
                                         "--per-row", "5", "--prefix", "x", "--header", dir.File("h.txt"),
@@ -70,6 +72,7 @@ TEST(ParseOptions, EveryOptionReachesItsSetting) {
                                         "--visibility", "7", "--font", "Default", "--font-size", "12",
                                         "--bold", "--italic", "--color", "#FF8000", "--jobs", "3",
                                         "--quiet", "--list", dir.File("list.txt"), "--", "-dash.jpg"});
+    // clang-format on
     EXPECT_EQ(o.outputFolder, "/tmp/g/");  // the separator a shell user leaves out
     EXPECT_EQ(o.imageFolder, "img/");
     EXPECT_EQ(o.previewMaxWidth, " 100");  // kept as typed: converted when read

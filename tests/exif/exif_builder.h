@@ -30,6 +30,8 @@ class TExifBuilder {
 public:
     explicit TExifBuilder(bool bigEndian = false) : bigEndian_(bigEndian), mark_(bigEndian ? "MM" : "II") {}
 
+    // Kept as laid out: one setter per line.
+    // clang-format off
     // An APP0 segment right after SOI whose length field is `length` (16 is JFIF's usual).
     TExifBuilder& App0(std::uint16_t length) { app0Length_ = length; return *this; }
     // Zero bytes between SOI (or APP0) and APP1, to put APP1 at any position.
@@ -47,6 +49,7 @@ public:
     TExifBuilder& ExifPointer(std::uint32_t value) { exifPointer_ = value; return *this; }
     // Bytes after the APP1 segment (the end-of-image marker by default).
     TExifBuilder& Tail(std::vector<std::uint8_t> bytes) { tail_ = std::move(bytes); return *this; }
+    // clang-format on
 
     // An entry with its 4-byte value field given as a number in the file's byte order.
     TExifBuilder& Raw(TDir dir, std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t field) {

@@ -32,6 +32,8 @@ struct ExifFields {
 
 inline std::vector<std::uint8_t> ExifApp1(const ExifFields& fields) {
     std::vector<std::uint8_t> tiff = {'M', 'M', 0x00, 0x2A, 0, 0, 0, 8};
+    // Kept as laid out: one directory entry per line.
+    // clang-format off
     auto put16 = [&tiff](unsigned v) { tiff.push_back(std::uint8_t(v >> 8)); tiff.push_back(std::uint8_t(v)); };
     auto put32 = [&](std::uint32_t v) { put16(v >> 16); put16(v & 0xFFFF); };
     const unsigned entries = (fields.orientation ? 1 : 0) + (fields.dateTime ? 1 : 0);
@@ -43,6 +45,7 @@ inline std::vector<std::uint8_t> ExifApp1(const ExifFields& fields) {
     if (fields.dateTime) {  // ASCII, stored after the directory
         put16(0x0132); put16(2); put32(static_cast<std::uint32_t>(fields.dateTime->size() + 1)); put32(dataOffset);
     }
+    // clang-format on
     put32(0);  // no next directory
     if (fields.dateTime) {
         tiff.insert(tiff.end(), fields.dateTime->begin(), fields.dateTime->end());

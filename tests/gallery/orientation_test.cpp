@@ -160,6 +160,8 @@ TEST_F(Orientation, AllModeMapsEveryPixelOnOddSizes) {
         bool swaps;
         std::function<std::pair<int, int>(int x, int y, int w, int h)> to;
     };
+    // Kept as laid out: one code and its mapping per line.
+    // clang-format off
     const Mapping mappings[] = {
         {2, false, [](int x, int y, int w, int) { return std::pair{w - 1 - x, y}; }},
         {3, false, [](int x, int y, int w, int h) { return std::pair{w - 1 - x, h - 1 - y}; }},
@@ -167,6 +169,7 @@ TEST_F(Orientation, AllModeMapsEveryPixelOnOddSizes) {
         {5, true, [](int x, int y, int, int) { return std::pair{y, x}; }},
         {7, true, [](int x, int y, int w, int h) { return std::pair{h - 1 - y, w - 1 - x}; }},
     };
+    // clang-format on
     for (auto [w, h] : {std::pair{35, 39}, std::pair{1, 7}, std::pair{7, 1}, std::pair{1, 1}}) {
         for (const Mapping& m : mappings) {
             SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " code " + std::to_string(m.code));

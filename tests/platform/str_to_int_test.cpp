@@ -13,6 +13,8 @@ struct ValidCase {
 };
 
 TEST(StrToInt, AcceptsBlanksSignsAndEveryHexPrefix) {
+    // Kept as laid out: four cases to a line.
+    // clang-format off
     const ValidCase cases[] = {
         {"120", 120},        {" 120", 120},       {"   +120", 120}, {"$78", 120},
         {"0x78", 120},       {"0X78", 120},       {"x78", 120},    {"X78", 120},
@@ -20,6 +22,7 @@ TEST(StrToInt, AcceptsBlanksSignsAndEveryHexPrefix) {
         {"-0", 0},           {"007", 7},          {"2147483647", 2147483647},
         {"-2147483648", INT32_MIN}, {"$7FFFFFFF", 2147483647}, {"-$80000000", INT32_MIN},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(StrToInt(c.text), c.value);
@@ -27,8 +30,11 @@ TEST(StrToInt, AcceptsBlanksSignsAndEveryHexPrefix) {
 }
 
 TEST(StrToInt, RejectsAnythingElseWithTheConversionMessage) {
+    // Kept as laid out: the texts in reading order.
+    // clang-format off
     const char* invalid[] = {"120 ", "", " ", "1 2", "2147483648", "-2147483649", "abc",
                              "+", "-", "$", "0x", "x", "12a", "$80000000", "\t1", "+-1", "1.0"};
+    // clang-format on
     for (const char* text : invalid) {
         SCOPED_TRACE(text);
         try {
