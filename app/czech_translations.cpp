@@ -7,8 +7,7 @@ namespace galerie {
 
 bool InstallCzechTranslations(QCoreApplication& application, QTranslator& translator) {
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    if (!translator.load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return false;
+    if (!translator.load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
     return application.installTranslator(&translator);
 }
 

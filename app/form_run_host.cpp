@@ -15,8 +15,7 @@ namespace galerie {
 int TFormRunHost::SourceCount() { return form_.ListBox1.count(); }
 
 std::string TFormRunHost::SourceAt(int index) {
-    if (index < 0 || index >= form_.ListBox1.count())
-        throw ListIndexOutOfBounds(index);
+    if (index < 0 || index >= form_.ListBox1.count()) throw ListIndexOutOfBounds(index);
     return form_.ListBox1.item(index)->text().toStdString();
 }
 
@@ -28,12 +27,9 @@ TRunState RunStateOfCaption(const std::string& caption) {
 
 const char* CaptionOfRunState(TRunState state) {
     switch (state) {
-    case TRunState::Running:
-        return kCaptionRunning;
-    case TRunState::Stopped:
-        return kCaptionStopped;
-    case TRunState::Idle:
-        break;
+        case TRunState::Running: return kCaptionRunning;
+        case TRunState::Stopped: return kCaptionStopped;
+        case TRunState::Idle: break;
     }
     return kCaptionInitial;
 }

@@ -23,8 +23,7 @@ int MemoLineCount(const QPlainTextEdit& memo) {
 }
 
 std::string MemoLine(const QPlainTextEdit& memo, int index) {
-    if (index < 0 || index >= MemoLineCount(memo))
-        throw ListIndexOutOfBounds(index);
+    if (index < 0 || index >= MemoLineCount(memo)) throw ListIndexOutOfBounds(index);
     return memo.document()->findBlockByNumber(index).text().toStdString();
 }
 

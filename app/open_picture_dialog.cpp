@@ -25,7 +25,8 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent)
     paneLayout_.addWidget(&pictureLabel_);
     paneLayout_.addWidget(&sizeLabel_);
     paneLayout_.addStretch(1);
-    if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(&pane_, 0, grid->columnCount(), grid->rowCount(), 1);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(&pane_, 0, grid->columnCount(), grid->rowCount(), 1);
 
     connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { ShowPreviewOf(path); });
     SetOptions({});
@@ -55,7 +56,8 @@ void TOpenPictureDialog::ApplyFilter() {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        names << (parts[i].contains(QLatin1Char('(')) ? parts[i] : parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        names << (parts[i].contains(QLatin1Char('(')) ? parts[i]
+                                                      : parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     setNameFilters(names);
     if (!names.isEmpty()) {

@@ -7,8 +7,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QString>
-#include <QVBoxLayout>
 #include <QStringList>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace galerie {

@@ -10,7 +10,9 @@
 namespace galerie {
 
 // A picture file that its kind's reader cannot show.
-class EInvalidGraphic : public Exception { using Exception::Exception; };
+class EInvalidGraphic : public Exception {
+    using Exception::Exception;
+};
 
 // Loads the file for the preview. By extension, without regard to letter case: "jpg" and
 // "jpeg" decode with the program's JPEG class, "bmp" and "ico" with Qt's readers, "emf"

@@ -34,20 +34,22 @@ constexpr int kWindowLeft = 259;
 constexpr int kWindowTop = 146;
 
 // Sizes offered for the watermark font.
-const char* const kFontSizes[] = {"8", "10", "11", "12", "13", "14", "15", "16", "17",
+const char* const kFontSizes[] = {"8",  "10", "11", "12", "13", "14", "15", "16", "17",
                                   "18", "19", "20", "22", "24", "26", "28", "30"};
 
 void SetControlText(QWidget& control, const QString& text) {
-    if (auto* button = qobject_cast<QAbstractButton*>(&control)) button->setText(text);
-    else if (auto* label = qobject_cast<QLabel*>(&control)) label->setText(text);
-    else if (auto* edit = qobject_cast<QLineEdit*>(&control)) edit->setText(text);
-    else if (auto* combo = qobject_cast<QComboBox*>(&control)) combo->setEditText(text);
+    if (auto* button = qobject_cast<QAbstractButton*>(&control))
+        button->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(&control))
+        label->setText(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(&control))
+        edit->setText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(&control))
+        combo->setEditText(text);
 }
 
 // Labels size themselves to their text: the table's width is the least they take.
-void FitLabel(QLabel& label) {
-    label.resize(std::max(label.width(), label.sizeHint().width()), label.height());
-}
+void FitLabel(QLabel& label) { label.resize(std::max(label.width(), label.sizeHint().width()), label.height()); }
 
 // A colour as the settings keep it (0x00BBGGRR) for Qt.
 QColor QColorOf(TColor color) {
@@ -208,7 +210,9 @@ void TForm1::ConnectHandlers() {
     ListBox1.OnDragDrop = [this](QPoint p) { RunHandler([this, p] { ListBox1DragDrop(p); }); };
     // The Delete key on the list does what the remove button does.
     ListBox1.OnDeleteKey = [this] { RunHandler([this] { Button3Click(); }); };
-    ListBox1.OnDropFiles = [this](const QStringList& paths) { RunHandler([this, &paths] { ListBox1DropFiles(paths); }); };
+    ListBox1.OnDropFiles = [this](const QStringList& paths) {
+        RunHandler([this, &paths] { ListBox1DropFiles(paths); });
+    };
     UpDown1.OnClick = [this] { RunHandler([this] { UpDown1Click(); }); };
     Image2.OnClick = [this] { RunHandler([this] { Image2Click(); }); };
 }
@@ -326,8 +330,7 @@ void TForm1::ListBox1DragDrop(QPoint clientPoint) {
     const int target = ListBox1.ItemAtPos(clientPoint);
     if (target < 0) return;
     if (DragRowIndex != target) {
-        if (DragRowIndex < 0 || DragRowIndex >= ListBox1.count())
-            throw ListIndexOutOfBounds(DragRowIndex);
+        if (DragRowIndex < 0 || DragRowIndex >= ListBox1.count()) throw ListIndexOutOfBounds(DragRowIndex);
         const QSignalBlocker quiet(ListBox1);  // a move does not reload the preview
         QListWidgetItem* moved = ListBox1.takeItem(DragRowIndex);
         ListBox1.insertItem(target, moved);  // the list owns it again

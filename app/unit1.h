@@ -151,7 +151,7 @@ private:
     TFailedPhotograph failedPhotograph_;  // before the gallery, which refers to it
     TGallery gallery_{settings_, host_};
     QColor colorDialogColor_ = Qt::black;  // what ColorDialog1 last returned
-    bool closeAfterRun_ = false;            // the window was closed during a run
+    bool closeAfterRun_ = false;           // the window was closed during a run
 };
 
 }  // namespace galerie

@@ -130,9 +130,8 @@ void BM_DecodeTo(benchmark::State& state) {
     TJPEGImage jpeg;
     jpeg.LoadFromBytes(photograph.bytes);
     std::vector<std::uint8_t> kept;
-    const double baseline =
-        BaselineSeconds("libjpeg into a kept buffer", [&] { DecodeIntoKeptBuffer(photograph.bytes, kept); },
-                        ThreadSeconds, 3);
+    const double baseline = BaselineSeconds(
+        "libjpeg into a kept buffer", [&] { DecodeIntoKeptBuffer(photograph.bytes, kept); }, ThreadSeconds, 3);
     double spent = 0;
     for (auto _ : state) {
         const double start = ThreadSeconds();

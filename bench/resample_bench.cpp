@@ -84,13 +84,11 @@ struct TPassRun {
           work_(c.dw, kSourceHeight, TPixelInit::Unspecified),
           dest_(c.dw, c.dh, TPixelInit::Unspecified) {}
 
-    double MultiplyAdds() const {
-        return TapCount(lists_) * 3 * (c_.horizontal ? kSourceHeight : c_.dw);
-    }
+    double MultiplyAdds() const { return TapCount(lists_) * 3 * (c_.horizontal ? kSourceHeight : c_.dw); }
 
     void Run(bool reference) {
-        const TPassFunctions passes = reference ? TPassFunctions{HorizontalPassScalar, VerticalPassScalar}
-                                                : PassesFor(c_.level);
+        const TPassFunctions passes =
+            reference ? TPassFunctions{HorizontalPassScalar, VerticalPassScalar} : PassesFor(c_.level);
         const int threads = reference ? 1 : c_.threads;
         if (c_.horizontal) {
             passes.Horizontal(Source(), lists_, work_, threads);
@@ -121,13 +119,14 @@ void BenchPass(benchmark::State& state, TPassCase c) {
     const std::string name = PassName(c);
     double baseline;
     if (c.threads == 1) {
-        baseline = BaselineSeconds("reference " + name, [&] { run.Run(true); }, ThreadSeconds);
+        baseline = BaselineSeconds(
+            "reference " + name, [&] { run.Run(true); }, ThreadSeconds);
     } else {
         TPassCase one = c;
         one.threads = 1;
         TPassRun single(one);
-        baseline = BaselineSeconds(name + " " + SimdLevelName(c.level) + " one thread", [&] { single.Run(false); },
-                                   WallSeconds, 3);
+        baseline = BaselineSeconds(
+            name + " " + SimdLevelName(c.level) + " one thread", [&] { single.Run(false); }, WallSeconds, 3);
     }
     double (*clock)() = c.threads == 1 ? ThreadSeconds : WallSeconds;
     double spent = 0;
@@ -147,12 +146,13 @@ void BenchResampleBitmap(benchmark::State& state, int dw, int dh, int threads) {
     TRgbBitmap dest(dw, dh, TPixelInit::Unspecified);
     double baseline;
     if (threads == 1) {
-        baseline = BaselineSeconds("ResampleBitmapReference " + SizeName(dw, dh),
-                                   [&] { ResampleBitmapReference(source, dest, Lanczos3Kernel, 3.0f); }, ThreadSeconds);
+        baseline = BaselineSeconds(
+            "ResampleBitmapReference " + SizeName(dw, dh),
+            [&] { ResampleBitmapReference(source, dest, Lanczos3Kernel, 3.0f); }, ThreadSeconds);
     } else {
-        baseline = BaselineSeconds("ResampleBitmap one thread " + SizeName(dw, dh),
-                                   [&] { ResampleBitmapAtLevel(level, 1, source, dest, Lanczos3Kernel, 3.0f); },
-                                   WallSeconds, 3);
+        baseline = BaselineSeconds(
+            "ResampleBitmap one thread " + SizeName(dw, dh),
+            [&] { ResampleBitmapAtLevel(level, 1, source, dest, Lanczos3Kernel, 3.0f); }, WallSeconds, 3);
     }
     double (*clock)() = threads == 1 ? ThreadSeconds : WallSeconds;
     double spent = 0;
@@ -184,9 +184,10 @@ void Register() {
                     for (const int threads : threadCounts) {
                         if (threads > 1 && !lanczos) continue;
                         const TPassCase c{horizontal, filter, dw, dh, level, threads};
-                        benchmark::RegisterBenchmark(("Pass/" + PassName(c) + "/" + SimdLevelName(level) +
-                                                      "/threads:" + std::to_string(threads)).c_str(),
-                                                     BenchPass, c)
+                        benchmark::RegisterBenchmark(
+                            ("Pass/" + PassName(c) + "/" + SimdLevelName(level) + "/threads:" + std::to_string(threads))
+                                .c_str(),
+                            BenchPass, c)
                             ->Unit(benchmark::kMillisecond);
                     }
             }

@@ -63,8 +63,8 @@ const std::vector<std::string>& Photographs(int n) {
     static std::map<int, std::vector<std::string>> lists;
     auto& list = lists[n];
     if (!list.empty()) return list;
-    const samples::TBytes photo = samples::WithSegmentAfterSoi(
-        samples::Encode({.width = 64, .height = 48}), 0xE1, samples::ExifPayload(false, 1, "2024:05:06 07:08:09"));
+    const samples::TBytes photo = samples::WithSegmentAfterSoi(samples::Encode({.width = 64, .height = 48}), 0xE1,
+                                                               samples::ExifPayload(false, 1, "2024:05:06 07:08:09"));
     const fs::path folder = Scratch().Path() / ("src" + std::to_string(n));
     fs::create_directories(folder);
     for (int i = 0; i < n; ++i) {

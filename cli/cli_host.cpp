@@ -7,24 +7,17 @@
 namespace galerie::cli {
 
 std::string TCliHost::SourceAt(int index) {
-    if (index < 0 || index >= SourceCount())
-        throw ListIndexOutOfBounds(index);
+    if (index < 0 || index >= SourceCount()) throw ListIndexOutOfBounds(index);
     const std::string& path = sources_[static_cast<std::size_t>(index)];
     progress_.Begin(index + 1, path);  // the reporter announces each photograph once
     return path;
 }
 
-bool TCliHost::IsSourcePhotograph(const std::string& path) {
-    return sourceFiles_.Contains(path);
-}
+bool TCliHost::IsSourcePhotograph(const std::string& path) { return sourceFiles_.Contains(path); }
 
-void TCliHost::SetProgressMax(int maximum) {
-    progress_.Start(maximum + 1);
-}
+void TCliHost::SetProgressMax(int maximum) { progress_.Start(maximum + 1); }
 
-void TCliHost::SetProgressPosition(int position) {
-    progress_.SetDone(position + 1);
-}
+void TCliHost::SetProgressPosition(int position) { progress_.SetDone(position + 1); }
 
 void TCliHost::Pump() {
     // Ctrl-C is a press of the stop command; the run notices it at its next stop test.

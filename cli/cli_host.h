@@ -17,7 +17,10 @@ namespace galerie::cli {
 class TCliHost : public TRunHost {
 public:
     TCliHost(std::vector<std::string> sources, TProgressReporter& progress, std::ostream& messages, bool quiet)
-        : sources_(std::move(sources)), sourceFiles_(sources_), progress_(progress), messages_(messages),
+        : sources_(std::move(sources)),
+          sourceFiles_(sources_),
+          progress_(progress),
+          messages_(messages),
           quiet_(quiet) {}
 
     int SourceCount() override { return static_cast<int>(sources_.size()); }

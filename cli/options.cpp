@@ -62,7 +62,8 @@ const std::string& CheckedWholeNumber(const std::string& option, const std::stri
 const std::string& CheckedWatermarkPicture(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
-        throw UsageError("volba --watermark-picture: soubor '" + path + "' nelze otevřít (" + SystemReason(errno) + ")");
+        throw UsageError("volba --watermark-picture: soubor '" + path + "' nelze otevřít (" + SystemReason(errno) +
+                         ")");
     if (!S_ISREG(info.st_mode)) throw UsageError("volba --watermark-picture: '" + path + "' není soubor");
     try {
         TJPEGImage jpeg;
@@ -132,8 +133,10 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
         {"--output", [&](const std::string& v) { o.outputFolder = WithTrailingSlash(v); }},
         {"--image-folder", [&](const std::string& v) { o.imageFolder = WithTrailingSlash(v); }},
         // A side of 1 cannot be made from a longer one, so limits start at 2.
-        {"--preview-width", [&](const std::string& v) { o.previewMaxWidth = CheckedWholeNumber("--preview-width", v, 2); }},
-        {"--preview-height", [&](const std::string& v) { o.previewMaxHeight = CheckedWholeNumber("--preview-height", v, 2); }},
+        {"--preview-width",
+         [&](const std::string& v) { o.previewMaxWidth = CheckedWholeNumber("--preview-width", v, 2); }},
+        {"--preview-height",
+         [&](const std::string& v) { o.previewMaxHeight = CheckedWholeNumber("--preview-height", v, 2); }},
         {"--width", [&](const std::string& v) { o.imageMaxWidth = CheckedWholeNumber("--width", v, 2); }},
         {"--height", [&](const std::string& v) { o.imageMaxHeight = CheckedWholeNumber("--height", v, 2); }},
         {"--per-row", [&](const std::string& v) { o.previewsPerRow = CheckedWholeNumber("--per-row", v, 1); }},
@@ -144,7 +147,8 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
         {"--title", [&](const std::string& v) { title = v; }},
         {"--watermark-text", [&](const std::string& v) { o.watermarkText = v; }},
         {"--watermark-picture", [&](const std::string& v) { o.watermarkPicture = CheckedWatermarkPicture(v); }},
-        {"--visibility", [&](const std::string& v) { o.watermarkVisibility = ParseSmallInt("--visibility", v, 0, 10); }},
+        {"--visibility",
+         [&](const std::string& v) { o.watermarkVisibility = ParseSmallInt("--visibility", v, 0, 10); }},
         {"--font", [&](const std::string& v) { o.watermarkFontName = v; }},
         {"--font-size", [&](const std::string& v) { o.watermarkFontSize = CheckedWholeNumber("--font-size", v, 1); }},
         {"--color", [&](const std::string& v) { o.watermarkColor = ParseColor(v); }},
@@ -222,62 +226,59 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
-    return
-        "Použití: galerie-cli [volby] FOTOGRAFIE...\n"
-        "        galerie-cli [volby] --list SOUBOR\n"
-        "        galerie-cli exif SOUBOR...\n"
-        "\n"
-        "Vytvoří webovou galerii: ke každé fotografii náhled a obrázek, nakonec index.htm.\n"
-        "Fotografie jsou v galerii v pořadí, v jakém jsou uvedeny.\n"
-        "\n"
-        "Výstup:\n"
-        "  -o, --output SLOŽKA        výstupní složka (výchozí ~/galerie/)\n"
-        "      --image-folder SLOŽKA  složka obrázků ve výstupní složce (výchozí obr/)\n"
-        "      --prefix TEXT          předpona jmen souborů (výchozí žádná)\n"
-        "Náhledy a obrázky:\n"
-        "      --preview-width N      max. šířka náhledu (výchozí 120)\n"
-        "      --preview-height N     max. výška náhledu (výchozí 120)\n"
-        "      --width N              max. šířka obrázku (výchozí 800)\n"
-        "      --height N             max. výška obrázku (výchozí 800)\n"
-        "      --orientation all|quarter|none  otáčení podle EXIF: quarter jen o čtvrt\n"
-        "                             otáčky (kódy 5 až 8, výchozí), all všech osm kódů\n"
-        "                             včetně zrcadlení a půl otáčky, none vůbec\n"
-        "      --no-rotate            totéž co --orientation none\n"
-        "      --no-enlarge           menší fotografie nezvětšovat, nechat jejich velikost\n"
-        "Stránka:\n"
-        "      --per-row N            náhledů na řádek (výchozí 7)\n"
-        "      --header SOUBOR        hlavička stránky (výchozí skript a úvodní značky)\n"
-        "      --footer SOUBOR        patička stránky (výchozí </table></body></html>)\n"
-        "      --dates                datum z EXIF pod náhledem\n"
-        "      --theme MOTIV          vzhled stránky: classic (výchozí, vyskakovací okno)\n"
-        "                             nebo modern (mřížka náhledů a prohlížeč na stránce)\n"
-        "      --title TEXT           titulek stránky s prvkem <title> (modern: výchozí Galerie)\n"
-        "Vodoznak (jen na obrázcích, ne na náhledech):\n"
-        "      --watermark-text TEXT  text vodoznaku\n"
-        "      --watermark-picture SOUBOR  obrázek vodoznaku (JPEG), když není text\n"
-        "      --visibility 0-10      viditelnost v desetinách (výchozí 1)\n"
-        "      --font PÍSMO           písmo (výchozí Courier New)\n"
-        "      --font-size N          velikost písma (výchozí 11)\n"
-        "      --bold, --italic       tučné, kurzíva\n"
-        "      --color #RRGGBB        barva písma (výchozí černá)\n"
-        "Běh:\n"
-        "      --list SOUBOR          seznam fotografií, jedna cesta na řádek; prázdné řádky\n"
-        "                             se přeskočí, relativní cesta platí od složky seznamu\n"
-        "  -j, --jobs N               počet souběžně využitých jader (výchozí všechna)\n"
-        "  -u, --update               převést jen nové a změněné, přejmenovat přesunuté,\n"
-        "                             smazat soubory fotografií, které v galerii už nejsou\n"
-        "      --dry-run              s --update jen vypsat, co by se udělalo\n"
-        "  -k, --keep-going           fotografii, kterou nelze převést, vynechat a pokračovat\n"
-        "  -q, --quiet                bez průběhu a závěrečné zprávy\n"
-        "  -h, --help                 tato nápověda\n"
-        "      --version              verze programu\n"
-        "\n"
-        "Ctrl+C zastaví generování: hotové obrázky zůstanou, stránka se nezapíše.\n"
-        "Návratový kód: 0 hotovo, 1 chyba (i vynechaná fotografie), 2 špatné volby, 130 zastaveno.\n";
+    return "Použití: galerie-cli [volby] FOTOGRAFIE...\n"
+           "        galerie-cli [volby] --list SOUBOR\n"
+           "        galerie-cli exif SOUBOR...\n"
+           "\n"
+           "Vytvoří webovou galerii: ke každé fotografii náhled a obrázek, nakonec index.htm.\n"
+           "Fotografie jsou v galerii v pořadí, v jakém jsou uvedeny.\n"
+           "\n"
+           "Výstup:\n"
+           "  -o, --output SLOŽKA        výstupní složka (výchozí ~/galerie/)\n"
+           "      --image-folder SLOŽKA  složka obrázků ve výstupní složce (výchozí obr/)\n"
+           "      --prefix TEXT          předpona jmen souborů (výchozí žádná)\n"
+           "Náhledy a obrázky:\n"
+           "      --preview-width N      max. šířka náhledu (výchozí 120)\n"
+           "      --preview-height N     max. výška náhledu (výchozí 120)\n"
+           "      --width N              max. šířka obrázku (výchozí 800)\n"
+           "      --height N             max. výška obrázku (výchozí 800)\n"
+           "      --orientation all|quarter|none  otáčení podle EXIF: quarter jen o čtvrt\n"
+           "                             otáčky (kódy 5 až 8, výchozí), all všech osm kódů\n"
+           "                             včetně zrcadlení a půl otáčky, none vůbec\n"
+           "      --no-rotate            totéž co --orientation none\n"
+           "      --no-enlarge           menší fotografie nezvětšovat, nechat jejich velikost\n"
+           "Stránka:\n"
+           "      --per-row N            náhledů na řádek (výchozí 7)\n"
+           "      --header SOUBOR        hlavička stránky (výchozí skript a úvodní značky)\n"
+           "      --footer SOUBOR        patička stránky (výchozí </table></body></html>)\n"
+           "      --dates                datum z EXIF pod náhledem\n"
+           "      --theme MOTIV          vzhled stránky: classic (výchozí, vyskakovací okno)\n"
+           "                             nebo modern (mřížka náhledů a prohlížeč na stránce)\n"
+           "      --title TEXT           titulek stránky s prvkem <title> (modern: výchozí Galerie)\n"
+           "Vodoznak (jen na obrázcích, ne na náhledech):\n"
+           "      --watermark-text TEXT  text vodoznaku\n"
+           "      --watermark-picture SOUBOR  obrázek vodoznaku (JPEG), když není text\n"
+           "      --visibility 0-10      viditelnost v desetinách (výchozí 1)\n"
+           "      --font PÍSMO           písmo (výchozí Courier New)\n"
+           "      --font-size N          velikost písma (výchozí 11)\n"
+           "      --bold, --italic       tučné, kurzíva\n"
+           "      --color #RRGGBB        barva písma (výchozí černá)\n"
+           "Běh:\n"
+           "      --list SOUBOR          seznam fotografií, jedna cesta na řádek; prázdné řádky\n"
+           "                             se přeskočí, relativní cesta platí od složky seznamu\n"
+           "  -j, --jobs N               počet souběžně využitých jader (výchozí všechna)\n"
+           "  -u, --update               převést jen nové a změněné, přejmenovat přesunuté,\n"
+           "                             smazat soubory fotografií, které v galerii už nejsou\n"
+           "      --dry-run              s --update jen vypsat, co by se udělalo\n"
+           "  -k, --keep-going           fotografii, kterou nelze převést, vynechat a pokračovat\n"
+           "  -q, --quiet                bez průběhu a závěrečné zprávy\n"
+           "  -h, --help                 tato nápověda\n"
+           "      --version              verze programu\n"
+           "\n"
+           "Ctrl+C zastaví generování: hotové obrázky zůstanou, stránka se nezapíše.\n"
+           "Návratový kód: 0 hotovo, 1 chyba (i vynechaná fotografie), 2 špatné volby, 130 zastaveno.\n";
 }
 
-std::string VersionText() {
-    return "galerie-cli " GALERIE_VERSION "\n";
-}
+std::string VersionText() { return "galerie-cli " GALERIE_VERSION "\n"; }
 
 }  // namespace galerie::cli

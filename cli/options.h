@@ -35,8 +35,8 @@ struct TCliOptions {
     std::string watermarkFontSize = defaults::kWatermarkFontSize;
     bool watermarkBold = defaults::kWatermarkBold, watermarkItalic = defaults::kWatermarkItalic;
     TColor watermarkColor = defaults::kWatermarkColor;
-    int jobs = 0;               // 0: one per core
-    bool keepGoing = false;     // a photograph that fails is left out and the run goes on
+    int jobs = 0;            // 0: one per core
+    bool keepGoing = false;  // a photograph that fails is left out and the run goes on
     bool quiet = false;
     bool help = false;
     bool update = false;  // redo only what differs from the last run's outputs

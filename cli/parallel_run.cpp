@@ -26,9 +26,9 @@ struct TSharedRun {
     const TFileSet& sourceFiles;
     std::atomic<int> next{0};
     std::atomic<int> done{0};
-    std::atomic<bool> stop{false};     // Ctrl-C seen, or another photograph failed
-    int jobs = 1;                      // the cores the run keeps busy
-    std::atomic<int> working{0};       // workers not yet out of photographs
+    std::atomic<bool> stop{false};  // Ctrl-C seen, or another photograph failed
+    int jobs = 1;                   // the cores the run keeps busy
+    std::atomic<int> working{0};    // workers not yet out of photographs
     std::mutex errorMutex;
     int errorIndex = -1;
     std::exception_ptr error;
@@ -42,8 +42,7 @@ public:
 
     int SourceCount() override { return static_cast<int>(run_.sources.size()); }
     std::string SourceAt(int index) override {
-        if (index < 0 || index >= SourceCount())
-            throw ListIndexOutOfBounds(index);
+        if (index < 0 || index >= SourceCount()) throw ListIndexOutOfBounds(index);
         return run_.sources[static_cast<std::size_t>(index)];
     }
     bool IsSourcePhotograph(const std::string& path) override { return run_.sourceFiles.Contains(path); }
@@ -134,8 +133,7 @@ void RunParallel(TGallerySettings& settings, TCliHost& host, int jobs, TConversi
         run.working.store(threads);
         std::vector<std::jthread> workers;
         try {
-            for (int t = 0; t < threads; ++t)
-                workers.emplace_back([&] { Work(settings, run, progress, failures); });
+            for (int t = 0; t < threads; ++t) workers.emplace_back([&] { Work(settings, run, progress, failures); });
         } catch (...) {
             run.stop.store(true);  // the started workers end after their photograph in hand
             throw;

@@ -31,10 +31,9 @@ bool TPhotographFailures::AnyLeftOut() const {
 std::string TPhotographFailures::Summary() const {
     std::lock_guard lock(mutex_);
     if (leftOut_.empty()) return {};
-    std::string text = "Vynechané fotografie: " + std::to_string(leftOut_.size()) + " z " +
-                       std::to_string(sources_.size()) + "\n";
-    for (const auto& [index, message] : leftOut_)
-        text += "  " + Name(index) + ": " + message + "\n";
+    std::string text =
+        "Vynechané fotografie: " + std::to_string(leftOut_.size()) + " z " + std::to_string(sources_.size()) + "\n";
+    for (const auto& [index, message] : leftOut_) text += "  " + Name(index) + ": " + message + "\n";
     return text;
 }
 

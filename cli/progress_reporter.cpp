@@ -81,8 +81,7 @@ void TProgressReporter::DrawBar(const std::string& path) {
     constexpr int kWidth = 24;
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_);
     std::string remaining = "?";
-    if (done_ > 0)
-        remaining = FormatDuration(elapsed * (total_ - done_) / done_);
+    if (done_ > 0) remaining = FormatDuration(elapsed * (total_ - done_) / done_);
     const int filled = total_ > 0 ? kWidth * done_ / total_ : 0;
     const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
                             std::string(static_cast<std::size_t>(kWidth - filled), '.');

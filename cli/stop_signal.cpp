@@ -16,12 +16,8 @@ extern "C" void OnInterrupt(int) {
 
 }  // namespace
 
-void InstallStopSignal() {
-    std::signal(SIGINT, OnInterrupt);
-}
+void InstallStopSignal() { std::signal(SIGINT, OnInterrupt); }
 
-bool StopRequested() {
-    return g_stop.load();
-}
+bool StopRequested() { return g_stop.load(); }
 
 }  // namespace galerie::cli

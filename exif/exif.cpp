@@ -56,13 +56,9 @@ constexpr float kShutterSpeedCeiling = 65535.0f;
 constexpr std::uint16_t kFieldTypeByte = 1;
 constexpr std::uint16_t kFieldTypeShort = 3;
 
-std::uint16_t Marker(const std::uint8_t* bytes) {
-    return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
-}
+std::uint16_t Marker(const std::uint8_t* bytes) { return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]); }
 
-bool IsBlankOrControl(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 }  // namespace
 
@@ -70,9 +66,7 @@ std::uint32_t Swap32(std::uint32_t value) {
     return (value >> 24) | ((value >> 8) & 0x0000FF00u) | ((value << 8) & 0x00FF0000u) | (value << 24);
 }
 
-TExif::TExif() {
-    Clear();
-}
+TExif::TExif() { Clear(); }
 
 void TExif::Clear() {
     // Kept as laid out: the fields packed, not one per line.
@@ -200,27 +194,17 @@ void TExif::WalkEntries(std::uint32_t count, bool exifDirectory) {
 void TExif::ApplyTagRule(const TTagRule& rule, const TIfdEntry& entry) {
     const std::int32_t position = ValuePosition(entry.ValueOffset);
     switch (rule.Value) {
-        case TTagValue::Text:
-            ReadText(position, entry.Count, this->*rule.Text);
-            break;
-        case TTagValue::Numerator:
-            this->*rule.Number = ReadLong(position);
-            break;
-        case TTagValue::Decimal:
-            ReadRationalText(position, true, this->*rule.Text);
-            break;
+        case TTagValue::Text: ReadText(position, entry.Count, this->*rule.Text); break;
+        case TTagValue::Numerator: this->*rule.Number = ReadLong(position); break;
+        case TTagValue::Decimal: ReadRationalText(position, true, this->*rule.Text); break;
         case TTagValue::Seconds: {
             std::string fraction;
             ReadRationalText(position, false, fraction);
             this->*rule.Text = fraction + " seconds";
             break;
         }
-        case TTagValue::ShutterSpeed:
-            ReadShutterSpeedText(position, this->*rule.Text);
-            break;
-        case TTagValue::Whole:
-            this->*rule.Number = static_cast<std::int32_t>(entry.ValueOffset);
-            break;
+        case TTagValue::ShutterSpeed: ReadShutterSpeedText(position, this->*rule.Text); break;
+        case TTagValue::Whole: this->*rule.Number = static_cast<std::int32_t>(entry.ValueOffset); break;
         case TTagValue::CodeByCode:
             this->*rule.Code = static_cast<std::uint8_t>(entry.ValueOffset);
             this->*rule.Text = rule.Describe(this->*rule.Code);
@@ -229,12 +213,8 @@ void TExif::ApplyTagRule(const TTagRule& rule, const TIfdEntry& entry) {
             this->*rule.Code = static_cast<std::uint8_t>(entry.ValueOffset);
             this->*rule.Text = rule.Describe(entry.ValueOffset);
             break;
-        case TTagValue::Iso:
-            ISOSpeedRatings = static_cast<std::uint16_t>(entry.ValueOffset);
-            break;
-        case TTagValue::ExifPointer:
-            ExifIfdOffset = entry.ValueOffset;
-            break;
+        case TTagValue::Iso: ISOSpeedRatings = static_cast<std::uint16_t>(entry.ValueOffset); break;
+        case TTagValue::ExifPointer: ExifIfdOffset = entry.ValueOffset; break;
     }
 }
 

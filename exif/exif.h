@@ -28,11 +28,11 @@ public:
     std::string ImageDescription;
     std::string Make;
     std::string Model;
-    std::uint8_t Orientation = 0;        // the code as stored, 0 when absent
+    std::uint8_t Orientation = 0;  // the code as stored, 0 when absent
     std::string OrientationText;
     std::string Copyright;
-    bool HasExif = false;                // an Exif APP1 segment was found
-    std::string DateTime;                // "YYYY:MM:DD HH:MM:SS" in a well-formed file
+    bool HasExif = false;  // an Exif APP1 segment was found
+    std::string DateTime;  // "YYYY:MM:DD HH:MM:SS" in a well-formed file
     std::string DateTimeOriginal;
     std::string DateTimeDigitized;
     std::string UserComment;
@@ -45,8 +45,8 @@ public:
     std::string ExposureProgramText;
     std::int32_t PixelXDimension = 0;
     std::int32_t PixelYDimension = 0;
-    std::int32_t XResolution = 0;        // numerator of the stored rational
-    std::int32_t YResolution = 0;        // numerator of the stored rational
+    std::int32_t XResolution = 0;  // numerator of the stored rational
+    std::int32_t YResolution = 0;  // numerator of the stored rational
     std::uint8_t MeteringMode = 0;
     std::string MeteringModeText;
     std::uint8_t LightSource = 0;
@@ -58,8 +58,8 @@ public:
     std::string Artist;
     std::string CompressedBitsPerPixel;
     std::unique_ptr<TBinaryFile> SourceFile;  // open only while ReadFromFile runs
-    std::uint32_t ExifIfdOffset = 0;     // from the TIFF base; 0 means none
-    bool BigEndian = false;              // the TIFF byte-order mark is "MM"
+    std::uint32_t ExifIfdOffset = 0;          // from the TIFF base; 0 means none
+    bool BigEndian = false;                   // the TIFF byte-order mark is "MM"
 
     // Every field cleared.
     TExif();

@@ -54,8 +54,8 @@ std::string FormatFixedRounded(long double value, int decimals) {
     std::string fraction = scaled.substr(scaled.size() - static_cast<std::size_t>(decimals));
 
     std::string text;
-    const bool isZero = whole.find_first_not_of('0') == std::string::npos &&
-                        fraction.find_first_not_of('0') == std::string::npos;
+    const bool isZero =
+        whole.find_first_not_of('0') == std::string::npos && fraction.find_first_not_of('0') == std::string::npos;
     if (negative && !isZero) text += '-';
     text += whole;
     if (decimals > 0) text += '.' + fraction;

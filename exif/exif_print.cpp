@@ -6,18 +6,12 @@ namespace galerie {
 
 namespace {
 
-void Line(std::ostream& out, const char* name, const std::string& value) {
-    out << name << ": " << value << '\n';
-}
+void Line(std::ostream& out, const char* name, const std::string& value) { out << name << ": " << value << '\n'; }
 
 // Codes are 8-bit numbers: widen them so they print as digits, not as characters.
-void Line(std::ostream& out, const char* name, std::uint32_t value) {
-    out << name << ": " << value << '\n';
-}
+void Line(std::ostream& out, const char* name, std::uint32_t value) { out << name << ": " << value << '\n'; }
 
-void Line(std::ostream& out, const char* name, std::int32_t value) {
-    out << name << ": " << value << '\n';
-}
+void Line(std::ostream& out, const char* name, std::int32_t value) { out << name << ": " << value << '\n'; }
 
 void Flag(std::ostream& out, const char* name, bool value) {
     out << name << ": " << (value ? "true" : "false") << '\n';

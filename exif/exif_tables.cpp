@@ -28,12 +28,8 @@ const char* MeteringModeDescription(std::uint32_t code) {
     return "Unknown";
 }
 
-const char* LightSourceDescription(std::uint32_t code) {
-    return Lookup(LightSourceTexts, code, "Unknown");
-}
+const char* LightSourceDescription(std::uint32_t code) { return Lookup(LightSourceTexts, code, "Unknown"); }
 
-const char* FlashDescription(std::uint32_t code) {
-    return Lookup(FlashTexts, code, "No Flash");
-}
+const char* FlashDescription(std::uint32_t code) { return Lookup(FlashTexts, code, "No Flash"); }
 
 }  // namespace galerie

@@ -21,27 +21,13 @@ inline constexpr std::array<const char*, 9> OrientationTexts = {
 
 // Indexed by the exposure-program code.
 inline constexpr std::array<const char*, 9> ExposureProgramTexts = {
-    "Unknown",
-    "Manual Control",
-    "Normal Program",
-    "Aperture Priority",
-    "Shutter Priority",
-    "Creative Program",
-    "Action Program",
-    "Portrait Mode",
-    "Landscape Mode",
+    "Unknown",          "Manual Control", "Normal Program", "Aperture Priority", "Shutter Priority",
+    "Creative Program", "Action Program", "Portrait Mode",  "Landscape Mode",
 };
 
 // Indexed by the metering-mode code.
 inline constexpr std::array<const char*, 8> MeteringModeTexts = {
-    "Unknown",
-    "Average",
-    "Center Weighted Average",
-    "Spot",
-    "Multi Spot",
-    "Pattern",
-    "Partial",
-    "Other",
+    "Unknown", "Average", "Center Weighted Average", "Spot", "Multi Spot", "Pattern", "Partial", "Other",
 };
 
 // A code and its text, for the tables that are not indexed by the code.

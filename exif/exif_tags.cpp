@@ -27,8 +27,7 @@ const std::array<TTagRule, 11> kIfd0Tags = {{
 const std::array<TTagRule, 16> kExifTags = {{
     {0x829A, V::Seconds, &TExif::ExposureTime},
     {0x829D, V::Decimal, &TExif::FNumber},
-    {0x8822, V::CodeByValue, &TExif::ExposureProgramText, &TExif::ExposureProgram, nullptr,
-     ExposureProgramDescription},
+    {0x8822, V::CodeByValue, &TExif::ExposureProgramText, &TExif::ExposureProgram, nullptr, ExposureProgramDescription},
     {kIsoSpeedRatingsTag, V::Iso},
     {0x9003, V::Text, &TExif::DateTimeOriginal},
     {0x9004, V::Text, &TExif::DateTimeDigitized},

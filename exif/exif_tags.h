@@ -11,24 +11,24 @@ namespace galerie {
 
 // How an entry's value becomes a field.
 enum class TTagValue {
-    Text,           // ReadText at the TIFF base plus ValueOffset, Count bytes as stored
-    Numerator,      // ReadLong there: the numerator of a rational
-    Decimal,        // ReadRationalText there, two decimals
-    Seconds,        // ReadRationalText there as a fraction, then " seconds"
-    ShutterSpeed,   // ReadRationalNumber there: the APEX time value v, written as "1/2^v seconds"
-    Whole,          // ValueOffset as read by ReadEntry
-    CodeByCode,     // Code := low 8 bits of ValueOffset; Text := description of that code
-    CodeByValue,    // Code := low 8 bits of ValueOffset; Text := description of the whole ValueOffset
-    Iso,            // ISOSpeedRatings := low 16 bits of ValueOffset
-    ExifPointer,    // ExifIfdOffset := ValueOffset
+    Text,          // ReadText at the TIFF base plus ValueOffset, Count bytes as stored
+    Numerator,     // ReadLong there: the numerator of a rational
+    Decimal,       // ReadRationalText there, two decimals
+    Seconds,       // ReadRationalText there as a fraction, then " seconds"
+    ShutterSpeed,  // ReadRationalNumber there: the APEX time value v, written as "1/2^v seconds"
+    Whole,         // ValueOffset as read by ReadEntry
+    CodeByCode,    // Code := low 8 bits of ValueOffset; Text := description of that code
+    CodeByValue,   // Code := low 8 bits of ValueOffset; Text := description of the whole ValueOffset
+    Iso,           // ISOSpeedRatings := low 16 bits of ValueOffset
+    ExifPointer,   // ExifIfdOffset := ValueOffset
 };
 
 struct TTagRule {
     std::uint16_t Tag;
     TTagValue Value;
-    std::string TExif::*Text = nullptr;          // the text field, or a code's description field
-    std::uint8_t TExif::*Code = nullptr;         // the code field of a coded value
-    std::int32_t TExif::*Number = nullptr;       // the field of Numerator and Whole
+    std::string TExif::*Text = nullptr;                // the text field, or a code's description field
+    std::uint8_t TExif::*Code = nullptr;               // the code field of a coded value
+    std::int32_t TExif::*Number = nullptr;             // the field of Numerator and Whole
     const char* (*Describe)(std::uint32_t) = nullptr;  // the description of a coded value
 };
 

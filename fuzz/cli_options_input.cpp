@@ -36,7 +36,8 @@ std::vector<std::string> Pieces(const std::uint8_t* data, std::size_t size) {
 // process ends.
 const std::string& FileFolder() {
     static const std::string folder = [] {
-        std::string pattern = (DirectoryExists("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/galerie-cli-fuzz-XXXXXX");
+        std::string pattern =
+            (DirectoryExists("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/galerie-cli-fuzz-XXXXXX");
         if (!::mkdtemp(pattern.data())) std::abort();
         return pattern + "/";
     }();

@@ -27,7 +27,8 @@ std::string CheckJpegInput(const std::uint8_t* data, std::size_t size) {
     } catch (const Exception&) {
         return {};  // not a JPEG, a fatal codec error, or over the limit
     }
-    if (std::int64_t{jpeg.Width()} * jpeg.Height() > kFuzzMaxPixels) return "a header over the pixel limit was accepted";
+    if (std::int64_t{jpeg.Width()} * jpeg.Height() > kFuzzMaxPixels)
+        return "a header over the pixel limit was accepted";
     if (jpeg.Width() < 1 || jpeg.Height() < 1) return "a header without pixels was accepted";
 
     TRgbBitmap bitmap;
@@ -46,7 +47,8 @@ std::string CheckJpegInput(const std::uint8_t* data, std::size_t size) {
         again.LoadFromBytes(jpeg.Encode());
         if (again.Width() != bitmap.Width() || again.Height() != bitmap.Height())
             return "the encoded picture's size differs from the bitmap's";
-        if (again.ProgressiveEncoding() != progressive) return "the encoder did not follow the source's progressive mode";
+        if (again.ProgressiveEncoding() != progressive)
+            return "the encoder did not follow the source's progressive mode";
     }
     return {};
 }

@@ -225,11 +225,14 @@ public:
     }
     void U16(std::uint32_t v) {
         const std::uint8_t hi = static_cast<std::uint8_t>(v >> 8), lo = static_cast<std::uint8_t>(v);
-        bytes_.insert(bytes_.end(), big_ ? std::initializer_list<std::uint8_t>{hi, lo} : std::initializer_list<std::uint8_t>{lo, hi});
+        bytes_.insert(bytes_.end(),
+                      big_ ? std::initializer_list<std::uint8_t>{hi, lo} : std::initializer_list<std::uint8_t>{lo, hi});
     }
     void U32(std::uint32_t v) {
-        if (big_) U16(v >> 16), U16(v & 0xFFFF);
-        else U16(v & 0xFFFF), U16(v >> 16);
+        if (big_)
+            U16(v >> 16), U16(v & 0xFFFF);
+        else
+            U16(v & 0xFFFF), U16(v >> 16);
     }
     // A directory entry; the value field is a number, or the offset of the value.
     void Entry(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value) {

@@ -87,10 +87,12 @@ void CliOptionsSeeds(const fs::path& folder) {
         }
         return Text(joined);
     };
-    Write(folder, "header-footer", pieces({"<html>\r\n<body>\r\n", "</body>\n</html>", "", "--header", "@h", "--footer=@f", "a.jpg"}));
+    Write(folder, "header-footer",
+          pieces({"<html>\r\n<body>\r\n", "</body>\n</html>", "", "--header", "@h", "--footer=@f", "a.jpg"}));
     Write(folder, "list", pieces({"", "", "a.jpg\n\nb.jpg\r\nc.jpg", "--list", "@l", "-q", "--jobs", "2"}));
-    Write(folder, "settings", pieces({"", "", "", "-o", "out", "--image-folder=img", "--visibility", "10", "--color",
-                                      "#A0b0C0", "--width", "$78", "--dates", "--", "-x.jpg"}));
+    Write(folder, "settings",
+          pieces({"", "", "", "-o", "out", "--image-folder=img", "--visibility", "10", "--color", "#A0b0C0", "--width",
+                  "$78", "--dates", "--", "-x.jpg"}));
     Write(folder, "help", pieces({"", "", "", "--help"}));
     Write(folder, "missing-value", pieces({"", "", "", "--color"}));
 }

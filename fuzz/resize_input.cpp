@@ -63,7 +63,8 @@ std::vector<std::uint8_t> PhotographWithApp1(const std::uint8_t* payload, std::s
 // Files are written to memory when the machine has a RAM disk: a run syncs each file.
 const std::string& WorkFolder() {
     static const std::string folder = [] {
-        std::string pattern = (DirectoryExists("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/galerie-resize-fuzz-XXXXXX");
+        std::string pattern =
+            (DirectoryExists("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/galerie-resize-fuzz-XXXXXX");
         if (!::mkdtemp(pattern.data())) std::abort();
         return pattern + "/";
     }();
@@ -81,7 +82,8 @@ std::vector<std::string> FileNames(const std::string& folder) {
 }
 
 void RemoveOutputs() {
-    for (const std::string& name : FileNames(WorkFolder() + "out/obr/")) std::remove((WorkFolder() + "out/obr/" + name).c_str());
+    for (const std::string& name : FileNames(WorkFolder() + "out/obr/"))
+        std::remove((WorkFolder() + "out/obr/" + name).c_str());
     for (const std::string& name : FileNames(WorkFolder() + "out/"))
         if (name != "obr") std::remove((WorkFolder() + "out/" + name).c_str());
 }
@@ -206,7 +208,8 @@ std::string CheckResizeInput(const std::uint8_t* data, std::size_t size) {
     const std::string out = WorkFolder() + "out/";
     for (const std::string& folder : {out, out + "obr/"})
         for (const std::string& name : FileNames(folder))
-            if (name.find(kTemporaryFileMarker) != std::string::npos) return "temporary file left behind: " + folder + name;
+            if (name.find(kTemporaryFileMarker) != std::string::npos)
+                return "temporary file left behind: " + folder + name;
     if (!completed) {
         if (FileExists(out + "index.htm")) return "a failed run wrote the page";
         return {};

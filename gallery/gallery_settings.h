@@ -24,8 +24,8 @@ class TGallerySettings {
 public:
     virtual ~TGallerySettings() = default;
 
-    virtual std::string OutputFolder() = 0;   // joined to what follows without a separator
-    virtual std::string ImageFolder() = 0;    // relative to OutputFolder, also used in the page's links
+    virtual std::string OutputFolder() = 0;  // joined to what follows without a separator
+    virtual std::string ImageFolder() = 0;   // relative to OutputFolder, also used in the page's links
     virtual std::string NamePrefix() = 0;
 
     // Integer settings as typed; the integer getters below convert them at every read.
@@ -50,8 +50,8 @@ public:
     virtual bool EnlargeSmallPhotographs();
 
     virtual std::string WatermarkText() = 0;
-    virtual std::string WatermarkPicture() = 0;   // path of a JPEG file, empty when none
-    virtual int WatermarkVisibility() = 0;        // 0 to 10, in tenths
+    virtual std::string WatermarkPicture() = 0;  // path of a JPEG file, empty when none
+    virtual int WatermarkVisibility() = 0;       // 0 to 10, in tenths
     virtual std::string WatermarkFontName() = 0;
     virtual bool WatermarkBold() = 0;
     virtual bool WatermarkItalic() = 0;

@@ -9,8 +9,8 @@
 #include "exif/exif.h"
 #include "gallery/gallery.h"
 #include "gallery/index_page_lines.h"
-#include "platform/replace_file.h"
 #include "platform/errors.h"
+#include "platform/replace_file.h"
 
 namespace galerie {
 

@@ -31,15 +31,15 @@ std::string DateCaption(const std::string& dateTime) {
     if (dateTime.size() <= 10) return {};
     // "YYYY:MM:DD HH:MM:SS" gives "DD.MM.YYYY  HH:MM:SS": the blank added here and the
     // one that D has at its 11th character.
-    const std::string date = dateTime.substr(8, 2) + "." + dateTime.substr(5, 2) + "." + dateTime.substr(0, 4) +
-                             " " + dateTime.substr(10, kCaptionTailLength);
+    const std::string date = dateTime.substr(8, 2) + "." + dateTime.substr(5, 2) + "." + dateTime.substr(0, 4) + " " +
+                             dateTime.substr(10, kCaptionTailLength);
     // The text comes from the photograph, which anyone may have written: escaped, so a
     // date holding markup shows as text instead of becoming part of the page.
     return kCaptionStart + HtmlEscape(date) + kCaptionEnd;
 }
 
-std::string PhotoCellBody(const std::string& displayFolder, const std::string& previewFolder,
-                          const std::string& stem, const std::string& caption) {
+std::string PhotoCellBody(const std::string& displayFolder, const std::string& previewFolder, const std::string& stem,
+                          const std::string& caption) {
     return kLinkStart + displayFolder + stem + kDisplayNameSuffix + kLinkMiddle + previewFolder + stem +
            kPreviewNameSuffix + kLinkEnd + caption + kBlockEnd;
 }

@@ -32,7 +32,7 @@ std::string DateCaption(const std::string& dateTime);
 // The pieces of a photograph's cell after the cell start, up to the block end: the
 // link to the display image, the preview, then the caption. The image folder is read
 // once for each link, so the two may differ when the setting changed in between.
-std::string PhotoCellBody(const std::string& displayFolder, const std::string& previewFolder,
-                          const std::string& stem, const std::string& caption);
+std::string PhotoCellBody(const std::string& displayFolder, const std::string& previewFolder, const std::string& stem,
+                          const std::string& caption);
 
 }  // namespace galerie

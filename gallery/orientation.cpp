@@ -29,8 +29,10 @@ namespace {
 // leave the photograph as decoded.
 TOrientationTurn QuarterTurnFor(std::uint8_t orientation) {
     switch (orientation) {
-        case 5: case 6: return TOrientationTurn::Clockwise;
-        case 7: case 8: return TOrientationTurn::CounterClockwise;
+        case 5:
+        case 6: return TOrientationTurn::Clockwise;
+        case 7:
+        case 8: return TOrientationTurn::CounterClockwise;
         default: return TOrientationTurn::None;
     }
 }

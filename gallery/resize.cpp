@@ -13,16 +13,12 @@
 namespace galerie {
 
 void TGallery::RefuseToOverwriteSource(const std::string& target) {
-    if (host_.IsSourcePhotograph(target))
-        throw CannotCreateFile(target, kSourcePhotographReason);
+    if (host_.IsSourcePhotograph(target)) throw CannotCreateFile(target, kSourcePhotographReason);
 }
 
-float VisibilityFactor(int position) {
-    return static_cast<float>(static_cast<long double>(position) * 0.1L);
-}
+float VisibilityFactor(int position) { return static_cast<float>(static_cast<long double>(position) * 0.1L); }
 
-TGallery::TOrientedSource TGallery::DecodeAndOrient(const std::string& source, const TJPEGImage& jpeg,
-                                                    bool keptBytes) {
+TGallery::TOrientedSource TGallery::DecodeAndOrient(const std::string& source, const TJPEGImage& jpeg, bool keptBytes) {
     std::optional<TOrientationTurn> decided;
     if (keptBytes) {
         // The same bytes decode to the same pixels; the stage still reads the EXIF record
@@ -49,8 +45,8 @@ TGallery::TOrientedSource TGallery::DecodeAndOrient(const std::string& source, c
     return fresh;
 }
 
-void TGallery::Resize(const std::string& source, const std::string& target, double heightLimit,
-                      double widthLimit, TOutputKind kind) {
+void TGallery::Resize(const std::string& source, const std::string& target, double heightLimit, double widthLimit,
+                      TOutputKind kind) {
     TJPEGImage jpeg;
     // The display conversion follows the preview of the same photograph: when the file
     // still holds the bytes the preview was made from, those are taken instead of a copy.

@@ -24,8 +24,7 @@ int WatermarkPixelSize(const std::string& sizeText, std::int32_t points, int pix
     const std::int64_t scaled = static_cast<std::int64_t>(points) * pixelsPerInch;
     const std::int64_t magnitude = (std::llabs(scaled) * 2 + 72) / 144;  // |scaled| / 72, half away from zero
     const std::int64_t pixels = scaled < 0 ? -magnitude : magnitude;
-    if (pixels < 1 || pixels > kMaxWatermarkPixelSize)
-        throw NotAnInteger(sizeText);
+    if (pixels < 1 || pixels > kMaxWatermarkPixelSize) throw NotAnInteger(sizeText);
     return static_cast<int>(pixels);
 }
 

@@ -8,11 +8,9 @@
 namespace galerie {
 
 void BlendTile(TRgbBitmap& image, const TRgbBitmap& tile, std::int64_t left, std::int64_t top, float visibility) {
-    if (!(visibility >= 0.0f && visibility <= 1.0f))
-        throw Exception("Watermark visibility out of range (0 to 1)");
+    if (!(visibility >= 0.0f && visibility <= 1.0f)) throw Exception("Watermark visibility out of range (0 to 1)");
     const std::int64_t bottom = top + tile.Height();
-    if (tile.Height() > 0 && (top < 0 || bottom > image.Height()))
-        throw EInvalidGraphicOperation(kScanLineOutOfRange);
+    if (tile.Height() > 0 && (top < 0 || bottom > image.Height())) throw EInvalidGraphicOperation(kScanLineOutOfRange);
 
     const std::int64_t firstColumn = std::max<std::int64_t>(0, -left);
     const std::int64_t endColumn = std::min<std::int64_t>(tile.Width(), image.Width() - left);
@@ -32,8 +30,7 @@ void BlendTile(TRgbBitmap& image, const TRgbBitmap& tile, std::int64_t left, std
     for (std::int32_t r = 0; r < tile.Height(); ++r) {
         const std::uint8_t* from = tile.ScanLine(r) + firstColumn * 3;
         std::uint8_t* to = image.ScanLine(static_cast<std::int32_t>(top + r)) + (left + firstColumn) * 3;
-        for (std::size_t k = 0; k < bytes; ++k)
-            to[k] = static_cast<std::uint8_t>(imagePart[to[k]] + tilePart[from[k]]);
+        for (std::size_t k = 0; k < bytes; ++k) to[k] = static_cast<std::uint8_t>(imagePart[to[k]] + tilePart[from[k]]);
     }
 }
 

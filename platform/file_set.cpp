@@ -37,8 +37,10 @@ void TFileSet::Identify() const {
     if (!watch_->Watching()) return;  // every question looks at the list itself
     for (const std::string& path : paths_) {
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0) files_.insert({st.st_dev, st.st_ino});
-        else missing_.insert(NormalPath(path));
+        if (::stat(path.c_str(), &st) == 0)
+            files_.insert({st.st_dev, st.st_ino});
+        else
+            missing_.insert(NormalPath(path));
     }
 }
 

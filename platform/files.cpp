@@ -25,9 +25,7 @@ namespace {
     throw EFOpenError(FormatMessage("Cannot open file \"%s\". %s", {path, SystemReason(err)}));
 }
 
-[[noreturn]] void ThrowCreate(const std::string& path, int err) {
-    throw CannotCreateFile(path, SystemReason(err));
-}
+[[noreturn]] void ThrowCreate(const std::string& path, int err) { throw CannotCreateFile(path, SystemReason(err)); }
 
 using FilePtr = std::unique_ptr<std::FILE, TFileCloser>;
 
@@ -45,9 +43,7 @@ FilePtr OpenForReading(const std::string& path, std::int64_t& size) {
 
 }  // namespace
 
-std::string SystemReason(int errorNumber) {
-    return std::strerror(errorNumber);
-}
+std::string SystemReason(int errorNumber) { return std::strerror(errorNumber); }
 
 namespace {
 
@@ -102,9 +98,7 @@ bool ForceDirectories(const std::string& path) {
     return DirectoryExists(path);
 }
 
-void RemoveFile(const std::string& path) noexcept {
-    ::unlink(path.c_str());
-}
+void RemoveFile(const std::string& path) noexcept { ::unlink(path.c_str()); }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
     std::int64_t size = 0;

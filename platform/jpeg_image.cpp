@@ -8,8 +8,8 @@
 #include <utility>
 
 extern "C" {
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 }
 
 #include "platform/errors.h"
@@ -76,9 +76,7 @@ void OnProgress(j_common_ptr cinfo) {
     throw EImageTooLarge("Image too large (" + std::to_string(w) + " x " + std::to_string(h) + " pixels)");
 }
 
-[[noreturn]] void ThrowTooManyScans() {
-    throw EImageTooLarge("JPEG file has too many scans");
-}
+[[noreturn]] void ThrowTooManyScans() { throw EImageTooLarge("JPEG file has too many scans"); }
 
 // Decompressor state released on every path, the longjmp ones included: only plain C
 // data lives between setjmp and the jumps.
@@ -155,9 +153,7 @@ bool EncodeC(Compressor& c, const std::uint8_t* pixels, std::ptrdiff_t stride, i
 
 }  // namespace
 
-void TJPEGImage::LoadFromFile(const std::string& path) {
-    LoadFromBytes(ReadWholeFile(path));
-}
+void TJPEGImage::LoadFromFile(const std::string& path) { LoadFromBytes(ReadWholeFile(path)); }
 
 void TJPEGImage::LoadFromBytes(std::vector<std::uint8_t> bytes) {
     data_ = std::move(bytes);
@@ -201,9 +197,7 @@ void TJPEGImage::DecodeTo(TRgbBitmap& bitmap) const {
     bitmap = std::move(out);
 }
 
-void TJPEGImage::Assign(const TRgbBitmap& bitmap) {
-    Assign(TRgbBitmap(bitmap));
-}
+void TJPEGImage::Assign(const TRgbBitmap& bitmap) { Assign(TRgbBitmap(bitmap)); }
 
 void TJPEGImage::Assign(TRgbBitmap&& bitmap) {
     bitmap_ = std::move(bitmap);
@@ -250,12 +244,8 @@ void TJPEGImage::SaveToFile(const std::string& path) const {
 // the same results.
 extern "C" {
 
-void* jpeg_get_large(j_common_ptr, std::size_t sizeofobject) {
-    return galerie::AllocateLarge(sizeofobject);
-}
+void* jpeg_get_large(j_common_ptr, std::size_t sizeofobject) { return galerie::AllocateLarge(sizeofobject); }
 
-void jpeg_free_large(j_common_ptr, void* object, std::size_t sizeofobject) {
-    galerie::FreeLarge(object, sizeofobject);
-}
+void jpeg_free_large(j_common_ptr, void* object, std::size_t sizeofobject) { galerie::FreeLarge(object, sizeofobject); }
 
 }  // extern "C"

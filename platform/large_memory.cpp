@@ -70,7 +70,8 @@ struct TArena {
         const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
         if (aligned > start) ::munmap(p, aligned - start);
         const std::uintptr_t end = start + kArenaBytes + kHugePage;
-        if (end > aligned + kArenaBytes) ::munmap(reinterpret_cast<void*>(aligned + kArenaBytes), end - aligned - kArenaBytes);
+        if (end > aligned + kArenaBytes)
+            ::munmap(reinterpret_cast<void*>(aligned + kArenaBytes), end - aligned - kArenaBytes);
         base = reinterpret_cast<char*>(aligned);
         // Only a hint: without huge pages the arena works the same, with more page faults.
         ::madvise(base, kArenaBytes, MADV_HUGEPAGE);
@@ -121,7 +122,8 @@ struct TArena {
         free[r].count -= pages;
         if (free[r].count == 0) {
             std::copy(free.begin() + static_cast<std::ptrdiff_t>(r) + 1,
-                      free.begin() + static_cast<std::ptrdiff_t>(freeCount), free.begin() + static_cast<std::ptrdiff_t>(r));
+                      free.begin() + static_cast<std::ptrdiff_t>(freeCount),
+                      free.begin() + static_cast<std::ptrdiff_t>(r));
             --freeCount;
         }
         livePages += pages;
@@ -153,7 +155,8 @@ struct TArena {
         if (joinsBefore && joinsAfter) {
             free[r - 1].count += pages + free[r].count;
             std::copy(free.begin() + static_cast<std::ptrdiff_t>(r) + 1,
-                      free.begin() + static_cast<std::ptrdiff_t>(freeCount), free.begin() + static_cast<std::ptrdiff_t>(r));
+                      free.begin() + static_cast<std::ptrdiff_t>(freeCount),
+                      free.begin() + static_cast<std::ptrdiff_t>(r));
             --freeCount;
         } else if (joinsBefore) {
             free[r - 1].count += pages;

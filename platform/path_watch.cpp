@@ -52,8 +52,7 @@ bool LocalFileSystem(const std::string& folder) {
         case 0x2FC12FC1:  // ZFS
         case 0x5346544E:  // NTFS (the kernel's driver)
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -54,8 +54,8 @@ private:
 
     int fd_ = -1;
     bool changed_ = false;
-    std::unordered_map<std::string, int> watches_;               // resolved folder -> watch
-    std::unordered_set<TEntry, TEntryHash> entries_;            // the names looked up in each
+    std::unordered_map<std::string, int> watches_;                                 // resolved folder -> watch
+    std::unordered_set<TEntry, TEntryHash> entries_;                               // the names looked up in each
     std::unordered_map<std::string, std::optional<std::string>> resolvedFolders_;  // as written -> resolved
 };
 

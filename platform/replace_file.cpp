@@ -63,9 +63,7 @@ TReplaceFile::~TReplaceFile() {
     if (!committed_) ::unlink(temporary_.c_str());
 }
 
-void TReplaceFile::Write(const std::string& bytes) {
-    Write(bytes.data(), bytes.size());
-}
+void TReplaceFile::Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
 
 void TReplaceFile::Write(const void* bytes, std::size_t count) {
     if (count == 0) return;
@@ -82,8 +80,6 @@ void TReplaceFile::Commit() {
     committed_ = true;
 }
 
-void TReplaceFile::Fail(int errorNumber) const {
-    throw CannotCreateFile(target_, SystemReason(errorNumber));
-}
+void TReplaceFile::Fail(int errorNumber) const { throw CannotCreateFile(target_, SystemReason(errorNumber)); }
 
 }  // namespace galerie

@@ -56,8 +56,7 @@ void TRgbBitmap::SetSize(std::int32_t width, std::int32_t height, TPixelInit ini
     if (width <= 0 || height <= 0) {
         width = height = 0;
     }
-    if (static_cast<std::int64_t>(width) * height > kMaxPixels)
-        throw EOutOfResources("Bitmap too large");
+    if (static_cast<std::int64_t>(width) * height > kMaxPixels) throw EOutOfResources("Bitmap too large");
     if (width == width_ && height == height_) return;
 
     const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;

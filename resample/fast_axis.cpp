@@ -71,9 +71,7 @@ TSumForm SumFormOf(const TTapList& list) {
     return TSumForm::LongDouble;
 }
 
-float CheckThreshold(float weight) {
-    return std::fabs(weight) * 0x1p-56f;
-}
+float CheckThreshold(float weight) { return std::fabs(weight) * 0x1p-56f; }
 
 TFastAxis MakeFastAxis(const std::vector<TTapList>& lists) {
     TFastAxis axis;

@@ -66,8 +66,8 @@ float MitchellKernel(float x) {
         return static_cast<float>(Ld{p} / 6.0L);
     }
     if (a < 2.0f) {
-        const float p = static_cast<float>(Ld{a} * a2 * kMinusSevenThirds + 12.0L * a2 + (-20.0L) * a +
-                                           kThirtyTwoThirds);
+        const float p =
+            static_cast<float>(Ld{a} * a2 * kMinusSevenThirds + 12.0L * a2 + (-20.0L) * a + kThirtyTwoThirds);
         return static_cast<float>(Ld{p} / 6.0L);
     }
     return 0.0f;

@@ -10,16 +10,16 @@ namespace galerie {
 using TFilterKernel = float (*)(float);
 
 float NormalisedSinc(float x);
-float Lanczos3Kernel(float x);   // support 3; the gallery's kernel
+float Lanczos3Kernel(float x);  // support 3; the gallery's kernel
 
 // The catalogue's further kernels. The gallery uses none of them; they are kept as the
 // resampler's offer to any caller and are tested like Lanczos3Kernel.
-float BoxKernel(float x);        // support 0.5
-float TriangleKernel(float x);   // support 1
-float HermiteKernel(float x);    // support 1
-float BellKernel(float x);       // support 1.5
-float BSplineKernel(float x);    // support 2
-float MitchellKernel(float x);   // support 2
+float BoxKernel(float x);       // support 0.5
+float TriangleKernel(float x);  // support 1
+float HermiteKernel(float x);   // support 1
+float BellKernel(float x);      // support 1.5
+float BSplineKernel(float x);   // support 2
+float MitchellKernel(float x);  // support 2
 
 // The last step of NormalisedSinc as written: the long double sine of the float y,
 // divided by y, stored as a float. NormalisedSinc reaches the same float through the

@@ -23,11 +23,14 @@ namespace {
 constexpr double kPi1 = 0x1.921fb544p+1;
 constexpr double kPi2 = 0x1.0b4611a6p-33;
 constexpr double kPi3 = 0x1.3198a2e037073p-68;
+// The series' terms four to a line, as they are read.
+// clang-format off
 constexpr double kSinSeries[] = {  // (-1)^n / (2n + 1)!, n = 0 to 10
     1.0,          -1.0 / 6.0,       1.0 / 120.0,          -1.0 / 5040.0,
     1.0 / 362880.0, -1.0 / 39916800.0, 1.0 / 6227020800.0, -1.0 / 1307674368000.0,
     1.0 / 355687428096000.0, -1.0 / 121645100408832000.0, 1.0 / 51090942171709440000.0,
 };
+// clang-format on
 
 // sin(r) / r = sum over n of kSinSeries[n] * u^n with u = r^2.
 double SineSeries(double u) {
@@ -74,9 +77,7 @@ bool SincFromEstimate(float y, float& result) {
 
 }  // namespace
 
-float SincOfStoredProduct(float y) {
-    return static_cast<float>(std::sin(static_cast<long double>(y)) / y);
-}
+float SincOfStoredProduct(float y) { return static_cast<float>(std::sin(static_cast<long double>(y)) / y); }
 
 float NormalisedSinc(float x) {
     if (x == 0.0f) return 1.0f;

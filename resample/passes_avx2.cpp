@@ -55,34 +55,34 @@ GALERIE_PASS_TARGET inline unsigned HorizontalColumns(const TFastAxis& axis, std
     const float* threshold[G];
     __m256 sum[G][6];
     __m256 failed[2] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
         index[g] = axis.Index.data() + (first + g) * length;
         weight[g] = axis.Weight.data() + (first + g) * length;
         threshold[g] = axis.Threshold.data() + (first + g) * length;
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int h = 0; h < 6; ++h) sum[g][h] = _mm256_setzero_ps();
     }
     for (std::size_t k = 0; k < length; ++k)
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
             const float* column = tile + static_cast<std::ptrdiff_t>(index[g][k]) * 48;
             const __m256 w = _mm256_set1_ps(weight[g][k]);
-            #pragma GCC unroll 16
+#pragma GCC unroll 16
             for (int h = 0; h < 6; ++h) {
                 if constexpr (Checked)
                     failed[h % 2] = _mm256_or_ps(failed[h % 2], CheckFails(sum[g][h], _mm256_set1_ps(threshold[g][k])));
                 sum[g][h] = _mm256_fmadd_ps(_mm256_loadu_ps(column + h * 8), w, sum[g][h]);
             }
         }
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int g = 0; g < G; ++g)
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int c = 0; c < 3; ++c)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ((first + g) * 3 + c) * 16),
                              Bytes16(sum[g][2 * c], sum[g][2 * c + 1]));
-    return static_cast<unsigned>(_mm256_movemask_ps(failed[0])) |
-           static_cast<unsigned>(_mm256_movemask_ps(failed[1])) << 8;
+    return static_cast<unsigned>(_mm256_movemask_ps(failed[0])) | static_cast<unsigned>(_mm256_movemask_ps(failed[1]))
+                                                                      << 8;
 }
 
 // Destination row j: every byte of the row, eight sums to a register; the last few bytes,
@@ -99,18 +99,18 @@ GALERIE_PASS_TARGET void VerticalRow(const TTapList& list, TRowWalk work, const 
     for (; b + 64 <= bytes; b += 64) {
         __m256 sum[8];
         __m256 failed = _mm256_setzero_ps();
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int q = 0; q < 8; ++q) sum[q] = _mm256_setzero_ps();
         for (std::size_t k = 0; k < length; ++k) {
             const __m256 w = _mm256_set1_ps(weight[k]);
             const std::uint8_t* row = rows[k] + b;
-            #pragma GCC unroll 16
+#pragma GCC unroll 16
             for (int q = 0; q < 8; ++q) {
                 if constexpr (Checked) failed = _mm256_or_ps(failed, CheckFails(sum[q], _mm256_set1_ps(threshold[k])));
                 sum[q] = _mm256_fmadd_ps(Floats8(row + q * 8), w, sum[q]);
             }
         }
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int q = 0; q < 8; q += 2)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b + q * 8), Bytes16(sum[q], sum[q + 1]));
         if (Checked && _mm256_movemask_ps(failed)) VerticalRowReference(list, work, out, b, b + 64);
@@ -138,8 +138,7 @@ constexpr int kColumnsPerCall = 2;
 
 namespace galerie {
 
-void HorizontalPassAvx2(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
-                        int threads) {
+void HorizontalPassAvx2(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work, int threads) {
     HorizontalVectorPass(source, lists, work, threads);
 }
 

@@ -35,7 +35,9 @@ GALERIE_PASS_TARGET inline __m512 Floats16(__m128i bytes) {
 }
 
 // Sixteen bytes as floats into column[0..15].
-GALERIE_PASS_TARGET inline void StoreFloats16(float* column, __m128i bytes) { _mm512_storeu_ps(column, Floats16(bytes)); }
+GALERIE_PASS_TARGET inline void StoreFloats16(float* column, __m128i bytes) {
+    _mm512_storeu_ps(column, Floats16(bytes));
+}
 
 // The lanes where the check of TSumForm::Checked fails before a tap: 0 < |sum| < threshold.
 GALERIE_PASS_TARGET inline __mmask16 CheckFails(__m512 sum, __m512 threshold) {
@@ -48,35 +50,35 @@ GALERIE_PASS_TARGET inline __mmask16 CheckFails(__m512 sum, __m512 threshold) {
 // sums test every step and return the rows (lanes) whose check failed.
 template <int G, bool Checked>
 GALERIE_PASS_TARGET inline __mmask16 HorizontalColumns(const TFastAxis& axis, std::int32_t first, const float* tile,
-                                                         std::uint8_t* out) {
+                                                       std::uint8_t* out) {
     const std::size_t length = static_cast<std::size_t>(axis.Length);
     const std::int32_t* index[G];
     const float* weight[G];
     const float* threshold[G];
     __m512 sum[G][3];
     __mmask16 failed = 0;
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
         index[g] = axis.Index.data() + (first + g) * length;
         weight[g] = axis.Weight.data() + (first + g) * length;
         threshold[g] = axis.Threshold.data() + (first + g) * length;
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int c = 0; c < 3; ++c) sum[g][c] = _mm512_setzero_ps();
     }
     for (std::size_t k = 0; k < length; ++k)
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
             const float* column = tile + static_cast<std::ptrdiff_t>(index[g][k]) * 48;
             const __m512 w = _mm512_set1_ps(weight[g][k]);
-            #pragma GCC unroll 16
+#pragma GCC unroll 16
             for (int c = 0; c < 3; ++c) {
                 if constexpr (Checked) failed |= CheckFails(sum[g][c], _mm512_set1_ps(threshold[g][k]));
                 sum[g][c] = _mm512_fmadd_ps(_mm512_loadu_ps(column + c * 16), w, sum[g][c]);
             }
         }
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int g = 0; g < G; ++g)
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int c = 0; c < 3; ++c)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ((first + g) * 3 + c) * 16), Bytes16(sum[g][c]));
     return failed;
@@ -86,7 +88,7 @@ GALERIE_PASS_TARGET inline __mmask16 HorizontalColumns(const TFastAxis& axis, st
 // every step; a stretch of the row where a check failed is redone in long double.
 template <bool Checked>
 GALERIE_PASS_TARGET void VerticalRow(const TTapList& list, TRowWalk work, const TVerticalAxis& axis, std::size_t j,
-                                       std::int32_t bytes, std::uint8_t* out) {
+                                     std::int32_t bytes, std::uint8_t* out) {
     const std::size_t length = static_cast<std::size_t>(axis.taps.Length);
     const float* weight = axis.taps.Weight.data() + j * length;
     const float* threshold = axis.taps.Threshold.data() + j * length;
@@ -95,19 +97,19 @@ GALERIE_PASS_TARGET void VerticalRow(const TTapList& list, TRowWalk work, const 
     for (; b + 128 <= bytes; b += 128) {
         __m512 sum[8];
         __mmask16 failed = 0;
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int q = 0; q < 8; ++q) sum[q] = _mm512_setzero_ps();
         for (std::size_t k = 0; k < length; ++k) {
             const __m512 w = _mm512_set1_ps(weight[k]);
             const std::uint8_t* row = rows[k] + b;
-            #pragma GCC unroll 16
+#pragma GCC unroll 16
             for (int q = 0; q < 8; ++q) {
                 if constexpr (Checked) failed |= CheckFails(sum[q], _mm512_set1_ps(threshold[k]));
                 sum[q] = _mm512_fmadd_ps(Floats16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + q * 16))), w,
                                          sum[q]);
             }
         }
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int q = 0; q < 8; ++q) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b + q * 16), Bytes16(sum[q]));
         if (Checked && failed) VerticalRowReference(list, work, out, b, b + 128);
     }
@@ -136,8 +138,7 @@ constexpr int kColumnsPerCall = 4;
 
 namespace galerie {
 
-void HorizontalPassAvx512(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
-                          int threads) {
+void HorizontalPassAvx512(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work, int threads) {
     HorizontalVectorPass(source, lists, work, threads);
 }
 

@@ -18,8 +18,8 @@ void HorizontalRowsReference(const TRgbBitmap& source, const std::vector<TTapLis
     }
 }
 
-void VerticalColumnsReference(TRowWalk work, TRowWalk dest, const std::vector<TTapList>& lists,
-                              std::int32_t first, std::int32_t last) {
+void VerticalColumnsReference(TRowWalk work, TRowWalk dest, const std::vector<TTapList>& lists, std::int32_t first,
+                              std::int32_t last) {
     const auto height = static_cast<std::int32_t>(lists.size());
     for (std::int32_t i = first; i < last; ++i) {
         const std::uint8_t* column = work.Row0 + static_cast<std::ptrdiff_t>(i) * 3;
@@ -47,8 +47,7 @@ constexpr std::int32_t kLinesPerPart = 32;
 
 }  // namespace
 
-void HorizontalPassScalar(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
-                          int threads) {
+void HorizontalPassScalar(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work, int threads) {
     const std::int32_t height = source.Height();
     ForEachPart(PartCount(height, kLinesPerPart), threads, [&](TPartQueue& parts) {
         for (std::int32_t part; parts.Take(part);) {

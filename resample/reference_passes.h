@@ -36,13 +36,12 @@ void VerticalPassReference(TRowWalk work, TRowWalk dest, std::int32_t width, con
 // pass, work columns [first, last) of the vertical pass.
 void HorizontalRowsReference(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
                              std::int32_t first, std::int32_t last);
-void VerticalColumnsReference(TRowWalk work, TRowWalk dest, const std::vector<TTapList>& lists,
-                              std::int32_t first, std::int32_t last);
+void VerticalColumnsReference(TRowWalk work, TRowWalk dest, const std::vector<TTapList>& lists, std::int32_t first,
+                              std::int32_t last);
 
 // The long double passes spread over threads (TSimdLevel::Scalar): rows of the
 // horizontal pass and columns of the vertical pass in parts.
-void HorizontalPassScalar(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
-                          int threads);
+void HorizontalPassScalar(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work, int threads);
 void VerticalPassScalar(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists,
                         int threads);
 
@@ -68,12 +67,13 @@ inline constexpr int kBlockRows = 16;
 
 // Column i of a block's rows in long double, written into the block's byte tile
 // (out[(i * 3 + channel) * 16 + row]).
-inline void HorizontalColumnReference(const TTapList& list, const std::uint8_t* const rows[kBlockRows],
-                                      int count, std::int32_t i, std::uint8_t* out) {
+inline void HorizontalColumnReference(const TTapList& list, const std::uint8_t* const rows[kBlockRows], int count,
+                                      std::int32_t i, std::uint8_t* out) {
     for (int r = 0; r < count; ++r) {
         std::uint8_t pixel[3];
         const std::uint8_t* in = rows[r];
-        OutputPixelReference(list, [in](std::int32_t x) { return in + static_cast<std::ptrdiff_t>(x) * 3; }, pixel);
+        OutputPixelReference(
+            list, [in](std::int32_t x) { return in + static_cast<std::ptrdiff_t>(x) * 3; }, pixel);
         for (int c = 0; c < 3; ++c) out[(static_cast<std::size_t>(i) * 3 + c) * kBlockRows + r] = pixel[c];
     }
 }

@@ -29,15 +29,12 @@ TAxisFilter MakeAxisFilter(float s, float support, std::int32_t d) {
     // Every list's window spans at most 2w + 3 positions; check the whole axis before any
     // number is narrowed to 32 bits or any storage is taken.
     const long double window = 2.0L * axis.HalfWidth + 3.0L;
-    if (!(window * d <= static_cast<long double>(kMaxAxisTaps)))
-        throw EOutOfResources(kFilterWindowTooLarge);
+    if (!(window * d <= static_cast<long double>(kMaxAxisTaps))) throw EOutOfResources(kFilterWindowTooLarge);
     axis.Capacity = static_cast<std::int32_t>(std::trunc(axis.HalfWidth * 2.0L + 1.0L));
     return axis;
 }
 
-float DestinationCentre(std::int32_t i, float s) {
-    return static_cast<float>(static_cast<long double>(i) / s);
-}
+float DestinationCentre(std::int32_t i, float s) { return static_cast<float>(static_cast<long double>(i) / s); }
 
 std::int32_t ReflectIndex(std::int64_t j, std::int32_t n) {
     // Mirrors at position 0 (on the first pixel) and at n - 1/2 (half a pixel past the

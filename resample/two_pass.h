@@ -21,11 +21,9 @@ struct TRowWalk {
 // The passes of one form; threads is how many threads a pass may use (at least 1).
 struct TPassFunctions {
     // Every row of source, taken to work.Width() columns with lists (one per column).
-    void (*Horizontal)(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
-                       int threads);
+    void (*Horizontal)(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work, int threads);
     // Every column of the work bitmap (width columns), taken to one list's row each.
-    void (*Vertical)(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists,
-                     int threads);
+    void (*Vertical)(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists, int threads);
 };
 
 void RunTwoPasses(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support,

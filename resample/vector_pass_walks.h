@@ -86,14 +86,14 @@ GALERIE_PASS_TARGET void LoadTile(const std::uint8_t* const rows[kBlockRows], st
     std::int32_t b = 0;
     for (; b + 16 <= bytes; b += 16) {
         __m128i a[16];
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int r = 0; r < 16; ++r) a[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + b));
         Transpose16x16(a);
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int q = 0; q < 16; ++q) StoreFloats16(tile + static_cast<std::ptrdiff_t>(b + q) * 16, a[q]);
     }
     for (; b < bytes; ++b)
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int r = 0; r < 16; ++r) tile[static_cast<std::ptrdiff_t>(b) * 16 + r] = rows[r][b];
 }
 
@@ -103,7 +103,7 @@ GALERIE_PASS_TARGET void StoreTile(const std::uint8_t* out, std::int32_t bytes, 
     std::int32_t b = 0;
     for (; b + 16 <= bytes; b += 16) {
         __m128i a[16];
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int q = 0; q < 16; ++q)
             a[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + static_cast<std::ptrdiff_t>(b + q) * 16));
         Transpose16x16(a);
@@ -165,8 +165,7 @@ GALERIE_PASS_TARGET void VerticalRows(TRowWalk work, TRowWalk dest, std::int32_t
     }
 }
 
-void HorizontalVectorPass(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
-                          int threads) {
+void HorizontalVectorPass(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work, int threads) {
     if (!TilesFit(source.Width(), work.Width())) {
         HorizontalPassScalar(source, lists, work, threads);
         return;

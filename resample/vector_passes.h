@@ -37,13 +37,11 @@ void ResampleBitmapAtLevel(TSimdLevel level, int threads, const TRgbBitmap& Sour
 
 // The vector passes spread their work over up to `threads` threads: blocks of sixteen
 // rows in the horizontal pass, groups of destination rows in the vertical pass.
-void HorizontalPassAvx512(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
-                          int threads);
+void HorizontalPassAvx512(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work, int threads);
 void VerticalPassAvx512(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists,
                         int threads);
 
-void HorizontalPassAvx2(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
-                        int threads);
+void HorizontalPassAvx2(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work, int threads);
 void VerticalPassAvx2(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists,
                       int threads);
 

@@ -38,8 +38,7 @@ bool IsUtf8(const std::string& text) {
 bool IsRecordableName(const std::string& name) { return !name.empty() && NormalOutputName(name) == name; }
 
 TManifest Parse(const json& j, const std::string& path) {
-    if (!j.is_object() || !j.contains("format") || !j["format"].is_number_integer())
-        Damaged(path, "chybí formát");
+    if (!j.is_object() || !j.contains("format") || !j["format"].is_number_integer()) Damaged(path, "chybí formát");
     const auto format = j["format"].get<long long>();
     if (format > kManifestFormat)
         throw EManifestError("Záznam galerie \"" + path +
@@ -54,8 +53,8 @@ TManifest Parse(const json& j, const std::string& path) {
     }
     TManifest m;
     for (const json& o : j.at("outputs")) {
-        TOutputRecord rec{o.at("file").get<std::string>(), o.at("hash").get<std::string>(),
-                          o.at("source").get<std::string>(), {}};
+        TOutputRecord rec{
+            o.at("file").get<std::string>(), o.at("hash").get<std::string>(), o.at("source").get<std::string>(), {}};
         const auto index = o.at("recipe").get<long long>();
         if (index < 0 || index >= static_cast<long long>(recipes.size())) Damaged(path, "předpis mimo rozsah");
         rec.recipe = recipes[static_cast<std::size_t>(index)];

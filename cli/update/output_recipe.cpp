@@ -51,12 +51,9 @@ std::string OutputRecipe(TGallerySettings& s, TRunHost& host, TOutputKind kind,
     const bool preview = kind == TOutputKind::Preview;
     const TOutputImage& image = OutputImageOf(kind);
     nlohmann::json recipe = {
-        {"conversion", kConversionVersion},
-        {"kind", preview ? "preview" : "display"},
-        {"height", (s.*image.maxHeight)()},
-        {"width", (s.*image.maxWidth)()},
-        {"rotate", s.RotateByExif()},
-        {"enlarge", s.EnlargeSmallPhotographs()},
+        {"conversion", kConversionVersion}, {"kind", preview ? "preview" : "display"},
+        {"height", (s.*image.maxHeight)()}, {"width", (s.*image.maxWidth)()},
+        {"rotate", s.RotateByExif()},       {"enlarge", s.EnlargeSmallPhotographs()},
     };
     // Which codes are followed matters only when the orientation is followed at all.
     if (s.RotateByExif()) recipe["orientation"] = s.OrientationMode() == TOrientationMode::All ? "all" : "quarter";

@@ -1,8 +1,8 @@
 // What decides an output image's bytes besides its source photograph's: the kind and its
-// limits, the orientation setting and mode, the enlargement setting, the watermark of a display image (its text and font,
-// or its picture's content) and the version of the conversion. Two outputs made from the
-// same source bytes with equal recipes are byte for byte the same file. A new setting that
-// changes output bytes belongs here, or an update would keep outputs made without it.
+// limits, the orientation setting and mode, the enlargement setting, the watermark of a display image (its text and
+// font, or its picture's content) and the version of the conversion. Two outputs made from the same source bytes with
+// equal recipes are byte for byte the same file. A new setting that changes output bytes belongs here, or an update
+// would keep outputs made without it.
 #pragma once
 
 #include <functional>

@@ -101,7 +101,7 @@ void TSourceHashCache::Save() {
         nlohmann::json files = nlohmann::json::object();
         for (const auto& [file, e] : entries_) {
             if (!FileExists(file)) continue;
-            files[file] = {{"size", e.stamp.size}, {"mtime", e.stamp.mtime}, {"ctime", e.stamp.ctime},
+            files[file] = {{"size", e.stamp.size},   {"mtime", e.stamp.mtime},   {"ctime", e.stamp.ctime},
                            {"inode", e.stamp.inode}, {"device", e.stamp.device}, {"hash", e.hash}};
         }
         const nlohmann::json json = {{"format", kCacheFormat}, {"files", std::move(files)}};

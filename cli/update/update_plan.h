@@ -24,7 +24,7 @@ struct TWantedOutput {
     std::string path;    // OutputFolder + ImageFolder + stem + ending, as the run forms it
     std::string source;  // the source's content hash; empty when it could not be read
     std::string recipe;
-    int photo = 0;       // list index
+    int photo = 0;  // list index
     TOutputKind kind = TOutputKind::Preview;
 
     std::string Key() const { return source + ' ' + recipe; }

@@ -128,8 +128,14 @@ public:
     TUpdateWork(TGallerySettings& settings, TCliHost& host, TUpdateFiles& files, const std::string& folder,
                 const std::vector<TWantedOutput>& wanted, const TUpdatePlan& plan, TLedger& ledger,
                 TConversionFailures* failures)
-        : settings_(settings), host_(host), files_(files), folder_(folder), wanted_(wanted), plan_(plan),
-          ledger_(ledger), failures_(failures) {}
+        : settings_(settings),
+          host_(host),
+          files_(files),
+          folder_(folder),
+          wanted_(wanted),
+          plan_(plan),
+          ledger_(ledger),
+          failures_(failures) {}
 
     // Writes down, before anything moves, every name the work may leave a file under.
     void Journal() {
@@ -286,7 +292,7 @@ private:
     const TUpdatePlan& plan_;
     TLedger& ledger_;
     std::vector<std::string> temporaries_;  // of each move, by index
-    TConversionFailures* failures_;          // null: the first error ends the update
+    TConversionFailures* failures_;         // null: the first error ends the update
 };
 
 }  // namespace

@@ -33,8 +33,8 @@ struct TUpdateCounts {
 };
 
 struct TUpdateSettings {
-    bool dryRun = false;       // print the plan to `report` and change nothing
-    std::string cacheFolder;   // the source hash cache; empty for none
+    bool dryRun = false;      // print the plan to `report` and change nothing
+    std::string cacheFolder;  // the source hash cache; empty for none
     std::ostream* report = nullptr;
     TUpdateFiles* files = nullptr;  // null: the real ones
     // Photographs that fail go here, as in a full run; with KeepGoing each is left out with

@@ -29,7 +29,7 @@ TEST(JpegFilesOf, KeepsExistingJpegFilesAsFullPathsInOrder) {
         bool taken;
     };
     const TCase cases[] = {
-        {"b.jpg", true},  {"a.JPG", true},  {"c.jpeg", true}, {"d.JPEG", true}, {"e.jpe", true},
+        {"b.jpg", true},  {"a.JPG", true},  {"c.jpeg", true},     {"d.JPEG", true}, {"e.jpe", true},
         {"f.jfif", true}, {"g.png", false}, {"h.jpg.txt", false}, {"jpg", false},
     };
     QStringList arguments, expected;

@@ -228,10 +228,10 @@ TEST(Form1Controls, OutputFolderStartsInTheHomeFolder) {
 
 TEST(Form1Controls, FocusMovesInTheTabOrder) {
     TTestForm form;
-    const char* const expected[] = {"Button1", "ListBox1", "Button2", "Edit1", "Edit2", "Edit3", "Edit4",
-                                    "Edit5", "Edit6", "Memo1", "Memo2", "ProgressBar1", "Edit7", "Button3",
-                                    "StaticText1", "CheckBox1", "Edit8", "Edit9", "UpDown1", "CheckBox2",
-                                    "Panel1", "ComboBox1", "ComboBox2", "CheckBox3", "CheckBox4", "Button4"};
+    const char* const expected[] = {
+        "Button1", "ListBox1",  "Button2",      "Edit1",     "Edit2",     "Edit3",       "Edit4",     "Edit5",  "Edit6",
+        "Memo1",   "Memo2",     "ProgressBar1", "Edit7",     "Button3",   "StaticText1", "CheckBox1", "Edit8",  "Edit9",
+        "UpDown1", "CheckBox2", "Panel1",       "ComboBox1", "ComboBox2", "CheckBox3",   "CheckBox4", "Button4"};
     // Of those, the ones that take the focus by the Tab key, in the order the key visits them.
     QStringList wanted;
     for (const char* name : expected)

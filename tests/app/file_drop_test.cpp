@@ -57,7 +57,8 @@ TDragAnswers DragOntoTheList(TTestForm& form, const QList<QUrl>& urls, Qt::DropA
 class FileDrop : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"b.jpg", "a.JPG", "c.jpeg", "d.png", "e.jpg"}) fs::copy_file(TestPhoto(kPhoto), dir.File(name));
+        for (const char* name : {"b.jpg", "a.JPG", "c.jpeg", "d.png", "e.jpg"})
+            fs::copy_file(TestPhoto(kPhoto), dir.File(name));
         fs::create_directory(dir.File("folder.jpg"));
         form.show();
     }
@@ -69,17 +70,17 @@ protected:
 
 TEST_F(FileDrop, AppendsTheLocalJpegFilesInTheDropsOrder) {
     form.SetRows({Q(TestPhoto(kPhoto))});
-    const TDragAnswers answers = DragOntoTheList(
-        form,
-        {Local("b.jpg"), Local("d.png"), Local("folder.jpg"), Local("a.JPG"), QUrl("https://example.org/x.jpg"),
-         Local("missing.jpg"), Local("c.jpeg")},
-        Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    const TDragAnswers answers =
+        DragOntoTheList(form,
+                        {Local("b.jpg"), Local("d.png"), Local("folder.jpg"), Local("a.JPG"),
+                         QUrl("https://example.org/x.jpg"), Local("missing.jpg"), Local("c.jpeg")},
+                        Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
     EXPECT_TRUE(answers.enterAccepted);
     EXPECT_TRUE(answers.moveAccepted);
     EXPECT_TRUE(answers.dropAccepted);
     EXPECT_EQ(answers.dropAction, Qt::CopyAction);  // a move would have the file manager delete them
-    EXPECT_EQ(form.Rows(), QStringList({Q(TestPhoto(kPhoto)), Q(dir.File("b.jpg")), Q(dir.File("a.JPG")),
-                                        Q(dir.File("c.jpeg"))}));
+    EXPECT_EQ(form.Rows(),
+              QStringList({Q(TestPhoto(kPhoto)), Q(dir.File("b.jpg")), Q(dir.File("a.JPG")), Q(dir.File("c.jpeg"))}));
     EXPECT_EQ(form.Label11.text(), "4");
     EXPECT_FALSE(form.Image1.pixmap().isNull());  // row 0 previewed, as after the open dialog
     EXPECT_TRUE(form.boxes.empty());
@@ -107,7 +108,10 @@ TEST_F(FileDrop, WhatIsNoLocalJpegFileChangesNothing) {
         {"no URL", {}, Qt::CopyAction, false},
         {"remote files only", {QUrl("https://example.org/x.jpg")}, Qt::CopyAction, false},
         {"a move only", {Local("b.jpg")}, Qt::MoveAction, false},
-        {"local files, none a JPEG file", {Local("d.png"), Local("folder.jpg"), Local("missing.jpg")}, Qt::CopyAction, true},
+        {"local files, none a JPEG file",
+         {Local("d.png"), Local("folder.jpg"), Local("missing.jpg")},
+         Qt::CopyAction,
+         true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -100,8 +100,11 @@ TEST(Form1Button3Click, DeletingTheLastRowDisablesAndHidesButKeepsThePreview) {
 }
 
 TEST(DragThreshold, PassedOnlyBeyondFivePixels) {
-    struct Case { QPoint now; bool passed; };
-    const Case cases[] = {{{15, 20}, false}, {{16, 20}, true}, {{4, 20}, true}, {{5, 20}, false},
+    struct Case {
+        QPoint now;
+        bool passed;
+    };
+    const Case cases[] = {{{15, 20}, false}, {{16, 20}, true}, {{4, 20}, true},  {{5, 20}, false},
                           {{10, 25}, false}, {{10, 26}, true}, {{10, 14}, true}, {{15, 25}, false}};
     for (const Case& c : cases)
         EXPECT_EQ(DragThresholdPassed({10, 20}, c.now), c.passed) << c.now.x() << "," << c.now.y();
@@ -116,7 +119,10 @@ void DragRowOnto(TTestForm& form, int from, int to) {
 }
 
 TEST(Form1ListBox1DragDrop, MovesTheRememberedRowToTheTarget) {
-    struct Case { int from, to; QStringList rows; };
+    struct Case {
+        int from, to;
+        QStringList rows;
+    };
     const Case cases[] = {
         {0, 3, {"B", "C", "D", "A", "E"}},
         {3, 0, {"D", "A", "B", "C", "E"}},

@@ -63,7 +63,10 @@ TEST(Form1Preview, FailuresKeepTheOldPicture) {
     const std::string png = CopyPhoto(dir, "photo.png");  // what the dialog takes when typed in
     std::ofstream(dir.File("damaged.jpg"), std::ios::binary) << "not a JPEG at all";
     std::ofstream(dir.File("drawing.wmf"), std::ios::binary) << "metafile";
-    struct Case { std::string path; std::string message; };
+    struct Case {
+        std::string path;
+        std::string message;
+    };
     const Case cases[] = {
         {png, "Unknown picture file extension (.png)"},
         {dir.File("damaged.jpg"), "JPEG error #53"},

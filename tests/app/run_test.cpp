@@ -131,7 +131,8 @@ TEST_F(RunFixture, ErrorSelectsTheRowOfThePhotographThatFailed) {
     for (const TCase c : {TCase{"conversion", true, false}, TCase{"page", false, true}}) {
         SCOPED_TRACE(c.stage);
         form.boxes.clear();
-        form.SetRows({QString::fromStdString(TestPhoto("camera-be/canon_powershot_s330.jpg")), QString::fromStdString(bad)});
+        form.SetRows(
+            {QString::fromStdString(TestPhoto("camera-be/canon_powershot_s330.jpg")), QString::fromStdString(bad)});
         form.ListBox1.setCurrentRow(0);  // previews the good one
         ASSERT_NE(form.Image1.pixmap().toImage(), QPixmap::fromImage(badPreview).toImage());
         form.Button2.setText("Generovat");
@@ -155,7 +156,8 @@ TEST_F(RunFixture, ErrorSelectsTheRowOfThePhotographThatFailed) {
 TEST_F(RunFixture, ErrorOnAPhotographThatCannotBePreviewedSelectsItsRowAndShowsOneBox) {
     const std::string bad = dir.File("not-a-photograph.jpg");
     WriteWholeFile(bad, {'n', 'o', 't'});
-    form.SetRows({QString::fromStdString(TestPhoto("camera-be/canon_powershot_s330.jpg")), QString::fromStdString(bad)});
+    form.SetRows(
+        {QString::fromStdString(TestPhoto("camera-be/canon_powershot_s330.jpg")), QString::fromStdString(bad)});
     form.ListBox1.setCurrentRow(0);
     const QImage before = form.Image1.pixmap().toImage();
     ASSERT_FALSE(before.isNull());

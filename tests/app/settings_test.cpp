@@ -36,17 +36,20 @@ TEST(Form1Settings, EveryGetterFollowsItsControl) {
         {"Edit6", [&] { form.Edit6.setText("3"); }, [&] { return std::to_string(s.PreviewsPerRow()); }, "3"},
         {"Edit9", [&] { form.Edit9.setText("© Já"); }, text([&] { return s.WatermarkText(); }), "© Já"},
         {"Label16", [&] { form.Label16.setText("/p/w.jpg"); }, text([&] { return s.WatermarkPicture(); }), "/p/w.jpg"},
-        {"ComboBox1", [&] { form.ComboBox1.setEditText("DejaVu Sans"); }, text([&] { return s.WatermarkFontName(); }), "DejaVu Sans"},
-        {"ComboBox2", [&] { form.ComboBox2.setCurrentIndex(0); }, [&] { return std::to_string(s.WatermarkFontSize()); }, "8"},
+        {"ComboBox1", [&] { form.ComboBox1.setEditText("DejaVu Sans"); }, text([&] { return s.WatermarkFontName(); }),
+         "DejaVu Sans"},
+        {"ComboBox2", [&] { form.ComboBox2.setCurrentIndex(0); }, [&] { return std::to_string(s.WatermarkFontSize()); },
+         "8"},
         {"CheckBox1", [&] { form.CheckBox1.setChecked(true); }, [&] { return std::to_string(s.DateCaptions()); }, "1"},
         {"CheckBox2", [&] { form.CheckBox2.setChecked(false); }, [&] { return std::to_string(s.RotateByExif()); }, "0"},
         {"CheckBox3", [&] { form.CheckBox3.setChecked(true); }, [&] { return std::to_string(s.WatermarkBold()); }, "1"},
-        {"CheckBox4", [&] { form.CheckBox4.setChecked(true); }, [&] { return std::to_string(s.WatermarkItalic()); }, "1"},
+        {"CheckBox4", [&] { form.CheckBox4.setChecked(true); }, [&] { return std::to_string(s.WatermarkItalic()); },
+         "1"},
         {"UpDown1", [&] { form.UpDown1.Step(true); }, [&] { return std::to_string(s.WatermarkVisibility()); }, "2"},
-        {"Shape1", [&] { form.Shape1.SetBrushColor(QColor(0x11, 0x22, 0x33)); }, [&] { return std::to_string(s.WatermarkColor()); },
-         std::to_string(0x332211)},
-        {"Memo2", [&] { form.Memo2.setPlainText("a\n\nb\n"); }, [&] { return std::to_string(s.FooterLineCount()) + s.FooterLine(1) + s.FooterLine(2); },
-         "3b"},
+        {"Shape1", [&] { form.Shape1.SetBrushColor(QColor(0x11, 0x22, 0x33)); },
+         [&] { return std::to_string(s.WatermarkColor()); }, std::to_string(0x332211)},
+        {"Memo2", [&] { form.Memo2.setPlainText("a\n\nb\n"); },
+         [&] { return std::to_string(s.FooterLineCount()) + s.FooterLine(1) + s.FooterLine(2); }, "3b"},
     };
     for (const Case& c : cases) {
         const std::string before = c.read();
@@ -115,8 +118,7 @@ TEST(Form1Host, RunStateIsTheGenerateCaption) {
     const struct {
         TRunState state;
         const char* caption;
-    } writes[] = {
-        {TRunState::Running, "Zastavit"}, {TRunState::Stopped, "Generovat"}, {TRunState::Idle, "Generovat "}};
+    } writes[] = {{TRunState::Running, "Zastavit"}, {TRunState::Stopped, "Generovat"}, {TRunState::Idle, "Generovat "}};
     for (const auto& c : writes) {
         host.SetRunState(c.state);
         EXPECT_EQ(form.Button2.text(), QString::fromUtf8(c.caption));
@@ -168,9 +170,12 @@ TEST(Form1Button4Click, ChosenPictureGoesIntoTheHiddenLabel) {
 
 TEST(DefaultOutputFolder, HomeFolderAndGalerie) {
     const std::string saved = std::getenv("HOME") ? std::getenv("HOME") : "";
-    struct Case { const char* home; const char* folder; };
-    for (const Case& c : {Case{"/home/eva", "/home/eva/galerie/"}, Case{"/home/eva/", "/home/eva/galerie/"},
-                          Case{"/", "/galerie/"}}) {
+    struct Case {
+        const char* home;
+        const char* folder;
+    };
+    for (const Case& c :
+         {Case{"/home/eva", "/home/eva/galerie/"}, Case{"/home/eva/", "/home/eva/galerie/"}, Case{"/", "/galerie/"}}) {
         ::setenv("HOME", c.home, 1);
         EXPECT_EQ(DefaultOutputFolder(), c.folder) << c.home;
     }

@@ -26,9 +26,9 @@ TEST_P(MalformedExif, ValuesOrTheReadersError) {
         EXPECT_EQ(std::string(e.what()), c.exifError.value_or("no error"));
     }
     EXPECT_EQ(exif.SourceFile, nullptr);
-    for (const std::string* text : {&exif.ImageDescription, &exif.Make, &exif.Model, &exif.DateTime, &exif.Software,
-                                    &exif.Artist, &exif.Copyright, &exif.UserComment, &exif.DateTimeOriginal,
-                                    &exif.DateTimeDigitized})
+    for (const std::string* text :
+         {&exif.ImageDescription, &exif.Make, &exif.Model, &exif.DateTime, &exif.Software, &exif.Artist,
+          &exif.Copyright, &exif.UserComment, &exif.DateTimeOriginal, &exif.DateTimeDigitized})
         EXPECT_LE(text->size(), c.bytes.size());
 }
 

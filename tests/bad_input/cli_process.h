@@ -21,8 +21,8 @@
 namespace galerie::test {
 
 struct TCliResult {
-    int exitCode = -1;     // when it exited
-    int signal = 0;        // when a signal ended it
+    int exitCode = -1;      // when it exited
+    int signal = 0;         // when a signal ended it
     bool timedOut = false;  // killed at the time limit
     long maxRssKiB = 0;
     std::string out, err;

@@ -161,8 +161,7 @@ TEST_F(FaultInjection, OutputFolderThatIsReadOnly) {
 
     settings.imageMaxWidth = settings.imageMaxHeight = "400";  // the new run would write other images
     host.state = TRunState::Stopped;
-    EXPECT_EQ(RunExpectingError(),
-              "Cannot create file \"" + Out("obr/001_nahled.jpg") + "\". " + SystemReason(reason));
+    EXPECT_EQ(RunExpectingError(), "Cannot create file \"" + Out("obr/001_nahled.jpg") + "\". " + SystemReason(reason));
     EXPECT_EQ(CheckCompleteOutputs(2), 2);
     EXPECT_EQ(ReadWholeFile(Out("index.htm")), earlierPage);
     EXPECT_EQ(test::TemporaryFilesIn(Out("")), std::vector<std::string>());

@@ -89,7 +89,8 @@ TEST_P(KeepGoing, LeavesOutTheBadPhotographsAndLinksTheOthers) {
     EXPECT_EQ(Count(page, "javascript:display("), 3u);
     std::size_t at = 0;
     for (const char* stem : {"001", "003", "005"}) {
-        const std::string cell = "display('obr/" + std::string(stem) + ".jpg')\"><img src=\"obr/" + stem + "_nahled.jpg\"";
+        const std::string cell =
+            "display('obr/" + std::string(stem) + ".jpg')\"><img src=\"obr/" + stem + "_nahled.jpg\"";
         const std::size_t found = page.find(cell, at);
         ASSERT_NE(found, std::string::npos) << stem;
         at = found;
@@ -100,8 +101,8 @@ TEST_P(KeepGoing, LeavesOutTheBadPhotographsAndLinksTheOthers) {
     const std::string fourth = "Fotografie 4 (" + list[3] + ")";
     EXPECT_NE(r.err.find(second + " vynechána: " + kReadBeyondEnd + "\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(fourth + " vynechána: " + kCmykError + "\n"), std::string::npos) << r.err;
-    const std::string summary = "Vynechané fotografie: 2 z 5\n  " + second + ": " + kReadBeyondEnd + "\n  " + fourth +
-                                ": " + kCmykError + "\n";
+    const std::string summary =
+        "Vynechané fotografie: 2 z 5\n  " + second + ": " + kReadBeyondEnd + "\n  " + fourth + ": " + kCmykError + "\n";
     EXPECT_TRUE(r.err.ends_with(summary)) << r.err;
 }
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 extern "C" {
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 }
 
 #include "fuzz/jpeg_samples.h"
@@ -60,9 +60,11 @@ inline std::vector<TMalformedJpeg> MalformedJpegs() {
         // place of the missing bytes does not fit the segment's length.
         {"cut-in-header.jpg", Truncated(good, FrameSegment(good).offset + 6), JpegError(JERR_BAD_LENGTH), std::nullopt},
         // A progressive file cut a few bytes into its first scan: the library fills the rest.
-        {"cut-in-first-scan.jpg", Truncated(progressive, firstScan.offset + firstScan.size / 2), std::nullopt, std::nullopt},
+        {"cut-in-first-scan.jpg", Truncated(progressive, firstScan.offset + firstScan.size / 2), std::nullopt,
+         std::nullopt},
         // A progressive file cut inside its last scan.
-        {"cut-in-last-scan.jpg", Truncated(progressive, lastScan.offset + lastScan.size - 3), std::nullopt, std::nullopt},
+        {"cut-in-last-scan.jpg", Truncated(progressive, lastScan.offset + lastScan.size - 3), std::nullopt,
+         std::nullopt},
         // A progressive file whose last scan comes 1500 times: stopped after the 1000th
         // scan, before the decoder walks the picture's coefficients once per scan.
         {"too-many-scans.jpg", WithLastScanRepeated(progressive, 1500), "JPEG file has too many scans", std::nullopt},
@@ -81,16 +83,19 @@ inline std::vector<TMalformedJpeg> MalformedJpegs() {
         // Arithmetic coding instead of Huffman coding: the library decodes it.
         {"arithmetic.jpg", Encode({.width = 40, .height = 30, .arithmetic = true}), std::nullopt, std::nullopt},
         // Four components, CMYK with an Adobe marker: no conversion to 24-bit colour.
-        {"cmyk.jpg", Encode({.width = 40, .height = 30, .components = 4}), JpegError(JERR_CONVERSION_NOTIMPL), std::nullopt},
+        {"cmyk.jpg", Encode({.width = 40, .height = 30, .components = 4}), JpegError(JERR_CONVERSION_NOTIMPL),
+         std::nullopt},
         // A lossless frame (SOF3), which the library does not implement.
         {"lossless.jpg", WithFrameMarker(good, 0xC3), JpegError(JERR_SOF_UNSUPPORTED), std::nullopt},
         // EXIF whose offsets point past the end of the file: the texts read as empty, the
         // Exif sub-directory's entry count cannot be read.
-        {"exif-offsets-past-end.jpg", WithSegmentAfterSoi(good, 0xE1, ExifOffsetsPastTheEnd()), readBeyondEnd, readBeyondEnd},
+        {"exif-offsets-past-end.jpg", WithSegmentAfterSoi(good, 0xE1, ExifOffsetsPastTheEnd()), readBeyondEnd,
+         readBeyondEnd},
         // EXIF with a value offset that wraps to a position before the start of the file.
         {"exif-offset-negative.jpg", WithSegmentAfterSoi(good, 0xE1, ExifOffsetNegative()), invalidSeek, invalidSeek},
         // EXIF whose IFD0 lies past the end of the file.
-        {"exif-directory-past-end.jpg", WithSegmentAfterSoi(good, 0xE1, ExifDirectoryPastTheEnd()), readBeyondEnd, readBeyondEnd},
+        {"exif-directory-past-end.jpg", WithSegmentAfterSoi(good, 0xE1, ExifDirectoryPastTheEnd()), readBeyondEnd,
+         readBeyondEnd},
         // EXIF entry and text counts of 0xFFFF and 0xFFFFFFFF.
         {"exif-huge-counts.jpg", WithSegmentAfterSoi(good, 0xE1, ExifHugeCounts()), std::nullopt, std::nullopt},
         // EXIF whose sub-directory offset and next-directory link point back at IFD0.

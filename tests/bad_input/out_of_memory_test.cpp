@@ -43,8 +43,8 @@ TEST(OutOfMemory, EveryFailedAllocationOfARunEndsWithTheMessage) {
     int outOfMemory = 0, completed = 0;
     for (rlim_t limit = 160 * kMiB; limit <= 480 * kMiB; limit += 40 * kMiB) {
         SCOPED_TRACE(std::to_string(limit / kMiB) + " MiB");
-        const test::TCliResult r = test::RunCli({"-q", "-o", dir.Slash() + "out", "--jobs", "1", photo}, dir,
-                                                std::chrono::seconds(60), limit);
+        const test::TCliResult r =
+            test::RunCli({"-q", "-o", dir.Slash() + "out", "--jobs", "1", photo}, dir, std::chrono::seconds(60), limit);
         ASSERT_EQ(r.signal, 0) << r.err;
         ASSERT_FALSE(r.timedOut);
         if (r.exitCode == 0) {
@@ -67,10 +67,9 @@ TEST(OutOfMemory, StandardLibraryAllocationFailureGetsTheMessage) {
     test::TempDir dir;
     const std::string header = dir.File("header.txt");
     std::ofstream(header, std::ios::binary) << std::string(64 * kMiB, 'a');
-    const test::TCliResult r =
-        test::RunCli({"-q", "-o", dir.Slash() + "out", "--jobs", "1", "--header", header,
-                      test::TestPhoto("camera-be/canon_powershot_s330.jpg")},
-                     dir, std::chrono::seconds(60), 200 * kMiB);
+    const test::TCliResult r = test::RunCli({"-q", "-o", dir.Slash() + "out", "--jobs", "1", "--header", header,
+                                             test::TestPhoto("camera-be/canon_powershot_s330.jpg")},
+                                            dir, std::chrono::seconds(60), 200 * kMiB);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, kOutOfMemory);

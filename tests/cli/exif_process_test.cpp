@@ -34,7 +34,7 @@ struct TExifCase {
     const char* name;
     std::vector<std::string> files;  // "@missing" and "@plain" name files made by the test
     int exitCode;
-    std::vector<std::string> printed;  // files whose records make up stdout, in order
+    std::vector<std::string> printed;   // files whose records make up stdout, in order
     std::vector<std::string> errParts;  // texts stderr holds ("" for none: stderr is empty)
     std::vector<std::string> outParts;  // texts stdout holds besides the records
 };
@@ -76,21 +76,21 @@ TEST_P(ExifCommandProcess, ExitStatusRecordsAndErrors) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExifCommandProcess,
-    ::testing::Values(
-        TExifCase{"NoFileIsAUsageError", {}, 2, {}, {"Použití: galerie-cli exif"}, {}},
-        TExifCase{"GoodPhotographPrintsItsRecord",
-                  {Photo()},
-                  0,
-                  {Photo()},
-                  {},
-                  {"File: " + Photo() + "\n", "Make: OLYMPUS OPTICAL CO.,LTD\n", "HasExif: true\n"}},
-        TExifCase{"MissingFileIsReportedAndTheOthersStillPrinted",
-                  {Photo(), "@missing", "@plain"},
-                  1,
-                  {Photo(), "@plain"},
-                  {"Cannot open file \"@missing\"", "No such file or directory"},
-                  {"HasExif: true\n", "HasExif: false\n"}},
-        TExifCase{"FileWithoutExifIsNoError", {"@plain"}, 0, {"@plain"}, {}, {"HasExif: false\n", "Make: \n"}}),
+    ::testing::Values(TExifCase{"NoFileIsAUsageError", {}, 2, {}, {"Použití: galerie-cli exif"}, {}},
+                      TExifCase{"GoodPhotographPrintsItsRecord",
+                                {Photo()},
+                                0,
+                                {Photo()},
+                                {},
+                                {"File: " + Photo() + "\n", "Make: OLYMPUS OPTICAL CO.,LTD\n", "HasExif: true\n"}},
+                      TExifCase{"MissingFileIsReportedAndTheOthersStillPrinted",
+                                {Photo(), "@missing", "@plain"},
+                                1,
+                                {Photo(), "@plain"},
+                                {"Cannot open file \"@missing\"", "No such file or directory"},
+                                {"HasExif: true\n", "HasExif: false\n"}},
+                      TExifCase{
+                          "FileWithoutExifIsNoError", {"@plain"}, 0, {"@plain"}, {}, {"HasExif: false\n", "Make: \n"}}),
     [](const ::testing::TestParamInfo<TExifCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

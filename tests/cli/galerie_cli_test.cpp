@@ -67,14 +67,17 @@ protected:
 };
 
 TEST_F(GalerieCli, WritesTheGalleryFromRealPhotographs) {
-    const std::string a = test::TestPhoto("camera-be/canon_powershot_s330.jpg");    // 800 x 600
-    const std::string b = test::TestPhoto("camera-le/sony_cybershot_3.jpg");         // 311 x 450, turned
+    const std::string a = test::TestPhoto("camera-be/canon_powershot_s330.jpg");  // 800 x 600
+    const std::string b = test::TestPhoto("camera-le/sony_cybershot_3.jpg");      // 311 x 450, turned
     const int code = Wait(Start({"-o", dir.Slash() + "out", "--jobs", "2", a, b}, dir));
     ASSERT_EQ(code, 0) << Slurp(dir.File("stderr.txt"));
     EXPECT_EQ(Slurp(dir.File("stdout.txt")), "  Galerie je vytvořena.\n");
-    struct Expect { const char* name; int w, h; };
-    for (const Expect& e : {Expect{"obr/001_nahled.jpg", 120, 90}, Expect{"obr/001.jpg", 800, 600},
-                            Expect{"obr/002.jpg", 800, 553}}) {
+    struct Expect {
+        const char* name;
+        int w, h;
+    };
+    for (const Expect& e :
+         {Expect{"obr/001_nahled.jpg", 120, 90}, Expect{"obr/001.jpg", 800, 600}, Expect{"obr/002.jpg", 800, 553}}) {
         TJPEGImage jpeg;
         jpeg.LoadFromFile(out() + e.name);
         EXPECT_EQ(jpeg.Width(), e.w) << e.name;
@@ -171,8 +174,10 @@ TEST_F(GalerieCli, MissingPhotographIsAnErrorWithItsFullPath) {
 TEST_F(GalerieCli, BadOptionsPrintUsageAndExitTwo) {
     EXPECT_EQ(Wait(Start({"--frobnicate"}, dir)), 2);
     EXPECT_NE(Slurp(dir.File("stderr.txt")).find("Použití"), std::string::npos);
-    EXPECT_EQ(Wait(Start({"-q", "--width", "abc", "-o", out(), test::TestPhoto("camera-le/olympus_c960.jpg")}, dir)), 2);
-    EXPECT_TRUE(Slurp(dir.File("stderr.txt")).starts_with("galerie-cli: volba --width chce celé číslo nejméně 2, ne 'abc'"));
+    EXPECT_EQ(Wait(Start({"-q", "--width", "abc", "-o", out(), test::TestPhoto("camera-le/olympus_c960.jpg")}, dir)),
+              2);
+    EXPECT_TRUE(
+        Slurp(dir.File("stderr.txt")).starts_with("galerie-cli: volba --width chce celé číslo nejméně 2, ne 'abc'"));
     EXPECT_FALSE(DirectoryExists(out()));
 }
 
@@ -215,7 +220,7 @@ TEST_F(GalerieCli, ModernThemeSurroundsTheClassicTable) {
     auto table = [](const std::string& page) {
         const auto start = page.find("\r\n<TR>\r\n"), end = page.rfind("</TR>\r\n");
         return start == std::string::npos || end == std::string::npos ? std::string()
-                                                                        : page.substr(start, end + 7 - start);
+                                                                      : page.substr(start, end + 7 - start);
     };
     EXPECT_NE(table(classic).find("<TD>&nbsp;</TD>"), std::string::npos);  // the filler is there too
     EXPECT_EQ(table(modern), table(classic));

@@ -70,8 +70,8 @@ TEST(OptionChecks, QuietRunWithAWatermarkWritesNothingOnStderr) {
     test::TempDir dir;
     ::unsetenv("XDG_RUNTIME_DIR");
     const test::TCliResult r = test::RunCli({"-q", "--watermark-text", "(c) Eva", "-o", dir.Slash() + "out/",
-                                            test::TestPhoto("camera-le/olympus_c960.jpg")},
-                                           dir);
+                                             test::TestPhoto("camera-le/olympus_c960.jpg")},
+                                            dir);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(FileExists(dir.Slash() + "out/index.htm"));

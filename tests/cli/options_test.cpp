@@ -155,9 +155,9 @@ TEST(ParseOptions, SmallestValidValuesPass) {
 
 TEST(ParseOptions, BadUsageIsAUsageError) {
     const std::vector<std::vector<std::string>> bad = {
-        {},                              // nothing to do
+        {},  // nothing to do
         {"--bogus", "a.jpg"},
-        {"a.jpg", "--width"},            // missing value
+        {"a.jpg", "--width"},  // missing value
         {"--visibility", "11", "a.jpg"},
         {"--jobs", "0", "a.jpg"},
         {"--color", "red", "a.jpg"},

@@ -56,9 +56,9 @@ TEST_F(PageTheme, HeaderAndFooterFilesOverrideTheThemeInAnyOrder) {
     test::TempDir dir;
     WriteText(dir.File("h.htm"), "<mine>\n");
     WriteText(dir.File("f.htm"), "</mine>\n");
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--header", dir.File("h.htm"), "--theme", "modern", "a.jpg"},
-             {"--theme", "modern", "--header", dir.File("h.htm"), "a.jpg"}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--header", dir.File("h.htm"), "--theme", "modern", "a.jpg"},
+                                               {"--theme", "modern", "--header", dir.File("h.htm"), "a.jpg"}}) {
         const TCliOptions o = ParseOptions(args);
         EXPECT_EQ(o.headerLines, (std::vector<std::string>{"<mine>"}));
         EXPECT_EQ(o.footerLines, SourceThemeLines("footer.htm"));

@@ -91,9 +91,7 @@ struct TSourceCase {
     const char* jobs;
 };
 
-std::string CaseName(const TSourceCase& c) {
-    return std::string(test::SpellingName(c.spelling)) + "Jobs" + c.jobs;
-}
+std::string CaseName(const TSourceCase& c) { return std::string(test::SpellingName(c.spelling)) + "Jobs" + c.jobs; }
 
 void PrintTo(const TSourceCase& c, std::ostream* os) { *os << CaseName(c); }
 
@@ -110,8 +108,8 @@ TEST_P(SourceNeverOverwritten, RunFailsAndThePhotographKeepsItsBytes) {
     WriteWholeFile(target, original);
 
     const std::string listed = test::SpelledPath(GetParam().spelling, out, "obr/002.jpg", dir);
-    const test::TCliResult result =
-        test::RunCli({"-q", "-o", out, "--jobs", GetParam().jobs, test::TestPhoto("camera-le/olympus_c960.jpg"), listed}, dir);
+    const test::TCliResult result = test::RunCli(
+        {"-q", "-o", out, "--jobs", GetParam().jobs, test::TestPhoto("camera-le/olympus_c960.jpg"), listed}, dir);
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_TRUE(Contains(result.err, "The file is one of the source photographs")) << result.err;
     EXPECT_EQ(ReadWholeFile(target), original);
@@ -119,13 +117,12 @@ TEST_P(SourceNeverOverwritten, RunFailsAndThePhotographKeepsItsBytes) {
     EXPECT_EQ(test::TemporaryFilesIn(out), std::vector<std::string>());
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, SourceNeverOverwritten,
-                         ::testing::Values(TSourceCase{TSpelling::OtherPath, "1"}, TSourceCase{TSpelling::OtherPath, "2"},
-                                           TSourceCase{TSpelling::SymbolicLink, "1"},
-                                           TSourceCase{TSpelling::SymbolicLink, "2"},
-                                           TSourceCase{TSpelling::LinkToALink, "1"},
-                                           TSourceCase{TSpelling::LinkToALink, "2"}),
-                         [](const ::testing::TestParamInfo<TSourceCase>& info) { return CaseName(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, SourceNeverOverwritten,
+    ::testing::Values(TSourceCase{TSpelling::OtherPath, "1"}, TSourceCase{TSpelling::OtherPath, "2"},
+                      TSourceCase{TSpelling::SymbolicLink, "1"}, TSourceCase{TSpelling::SymbolicLink, "2"},
+                      TSourceCase{TSpelling::LinkToALink, "1"}, TSourceCase{TSpelling::LinkToALink, "2"}),
+    [](const ::testing::TestParamInfo<TSourceCase>& info) { return CaseName(info.param); });
 
 }  // namespace
 }  // namespace galerie

@@ -102,9 +102,15 @@ TEST(OwnedFiles, OnlyFilesThatStillHoldTheirRecordedBytes) {
 
 TEST(OutputNames, HaveOneSpellingAndNeverLeaveTheFolder) {
     const std::pair<const char*, const char*> cases[] = {
-        {"obr/001.jpg", "obr/001.jpg"}, {"obr//./001.jpg", "obr/001.jpg"}, {"/obr/001.jpg", "obr/001.jpg"},
-        {"obr/../001.jpg", "001.jpg"},  {"../001.jpg", ""},                {"obr/../../x/001.jpg", ""},
-        {"", ""},                       {"obr/", ""},                      {kManifestName, ""},
+        {"obr/001.jpg", "obr/001.jpg"},
+        {"obr//./001.jpg", "obr/001.jpg"},
+        {"/obr/001.jpg", "obr/001.jpg"},
+        {"obr/../001.jpg", "001.jpg"},
+        {"../001.jpg", ""},
+        {"obr/../../x/001.jpg", ""},
+        {"", ""},
+        {"obr/", ""},
+        {kManifestName, ""},
     };
     for (const auto& [name, normal] : cases) EXPECT_EQ(NormalOutputName(name), normal) << name;
 }

@@ -100,7 +100,9 @@ const TBadManifest kBadManifests[] = {
     {"FromANewerVersion", [](const std::string& good) { return Replaced(good, "\"format\": 1", "\"format\": 2"); },
      "novější"},
     {"ANameOutsideTheFolder",
-     [](const std::string& good) { return Replaced(good, "\"obr/001.jpg\"", "\"../fotky-jany/dovolena-u-more-1.jpg\""); },
+     [](const std::string& good) {
+         return Replaced(good, "\"obr/001.jpg\"", "\"../fotky-jany/dovolena-u-more-1.jpg\"");
+     },
      "poškozený"},
     {"ARecipeThatIsNotThere", [](const std::string& good) { return Replaced(good, "\"recipe\": 0", "\"recipe\": 7"); },
      "poškozený"},

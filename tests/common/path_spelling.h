@@ -23,10 +23,8 @@ inline std::string SpelledPath(TSpelling spelling, const std::string& folder, co
                                const TempDir& links) {
     const std::string target = folder + relative;
     switch (spelling) {
-        case TSpelling::SamePath:
-            return target;
-        case TSpelling::OtherPath:
-            return folder + "./obr/../" + relative;
+        case TSpelling::SamePath: return target;
+        case TSpelling::OtherPath: return folder + "./obr/../" + relative;
         case TSpelling::SymbolicLink:
             std::filesystem::create_symlink(target, links.File("link.jpg"));
             return links.File("link.jpg");

@@ -19,8 +19,6 @@ inline std::string TestDataDir() {
 }
 
 // Full path of a photograph under the test data folder, e.g. "camera-le/olympus_c960.jpg".
-inline std::string TestPhoto(const std::string& relative) {
-    return TestDataDir() + "/" + relative;
-}
+inline std::string TestPhoto(const std::string& relative) { return TestDataDir() + "/" + relative; }
 
 }  // namespace galerie::test

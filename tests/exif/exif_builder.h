@@ -63,9 +63,7 @@ public:
         Entries(dir).push_back({tag, type, 1, field, std::nullopt});
         return *this;
     }
-    TExifBuilder& Long(TDir dir, std::uint16_t tag, std::uint32_t value) {
-        return Raw(dir, tag, kLong, 1, value);
-    }
+    TExifBuilder& Long(TDir dir, std::uint16_t tag, std::uint32_t value) { return Raw(dir, tag, kLong, 1, value); }
     // A value stored in the data area; the entry holds its offset.
     TExifBuilder& Data(TDir dir, std::uint16_t tag, std::uint16_t type, std::uint32_t count,
                        const std::vector<std::uint8_t>& bytes) {
@@ -87,9 +85,7 @@ public:
     }
 
     // Position of the APP1 marker and of the TIFF header in the built file.
-    std::size_t App1Position() const {
-        return 2 + (app0Length_ ? 2u + *app0Length_ : 0u) + filler_;
-    }
+    std::size_t App1Position() const { return 2 + (app0Length_ ? 2u + *app0Length_ : 0u) + filler_; }
     std::size_t TiffBase() const { return App1Position() + 10; }
 
     std::vector<std::uint8_t> Build() const {
@@ -136,13 +132,14 @@ public:
                           static_cast<std::uint8_t>(*app0Length_ & 0xFF)});
             std::vector<std::uint8_t> body(*app0Length_ >= 2 ? *app0Length_ - 2u : 0u, 0);
             const char jfif[] = "JFIF";
-            for (std::size_t i = 0; i < body.size() && i < sizeof jfif; ++i) body[i] = static_cast<std::uint8_t>(jfif[i]);
+            for (std::size_t i = 0; i < body.size() && i < sizeof jfif; ++i)
+                body[i] = static_cast<std::uint8_t>(jfif[i]);
             Append(file, body);
         }
         file.resize(file.size() + filler_, 0);
         const std::size_t length = std::min<std::size_t>(0xFFFF, 2 + 6 + tiff.size());
-        Append(file, {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length & 0xFF),
-                      'E', 'x', 'i', 'f', 0, 0});
+        Append(file, {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length & 0xFF), 'E',
+                      'x', 'i', 'f', 0, 0});
         Append(file, tiff);
         Append(file, tail_);
         return file;
@@ -165,9 +162,9 @@ private:
         std::uint16_t tag;
         std::uint16_t type;
         std::uint32_t count;
-        std::vector<std::uint8_t> field;                   // the 4-byte value field
-        std::optional<std::vector<std::uint8_t>> data;     // a value kept in the data area
-        bool exifPointer = false;                          // the pointer to the Exif sub-directory
+        std::vector<std::uint8_t> field;                // the 4-byte value field
+        std::optional<std::vector<std::uint8_t>> data;  // a value kept in the data area
+        bool exifPointer = false;                       // the pointer to the Exif sub-directory
     };
 
     std::vector<TEntry>& Entries(TDir dir) { return dir == TDir::Ifd0 ? ifd0_ : exif_; }

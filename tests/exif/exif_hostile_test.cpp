@@ -59,10 +59,8 @@ TEST(ExifHostile, NegativePositionsAreTheInOutError) {
     const std::uint32_t minusSixteen = 0xFFFFFFF0u;
     TFixtureFile toIfd0(TExifBuilder().Ifd0OffsetField(minusSixteen).Build());
     TFixtureFile toExif(TExifBuilder().Text(TDir::Ifd0, kMake, "Canon").ExifPointer(minusSixteen).Build());
-    TFixtureFile toValue(TExifBuilder()
-                             .Text(TDir::Ifd0, kMake, "Canon")
-                             .Raw(TDir::Ifd0, kModel, kAscii, 10, minusSixteen)
-                             .Build());
+    TFixtureFile toValue(
+        TExifBuilder().Text(TDir::Ifd0, kMake, "Canon").Raw(TDir::Ifd0, kModel, kAscii, 10, minusSixteen).Build());
     for (const TFixtureFile* file : {&toIfd0, &toExif, &toValue}) {
         TExif exif;
         const int descriptors = OpenFileDescriptors();
@@ -104,14 +102,15 @@ TEST(ExifHostile, ExifOffsetBackIntoIfd0Ends) {
 
 TEST(ExifHostile, TextCountBeyondAnyLimit) {
     // Count 0xFFFFFFFF on a short text: read up to its NUL.
-    const TExif shortText =
-        ReadExifBytes(TExifBuilder().Text(TDir::Ifd0, kMake, "Canon", 0xFFFFFFFFu).Build());
+    const TExif shortText = ReadExifBytes(TExifBuilder().Text(TDir::Ifd0, kMake, "Canon", 0xFFFFFFFFu).Build());
     EXPECT_EQ(shortText.Make, "Canon");
 
     // 70000 bytes without NUL: the text stops at 65534 bytes, the longest it may be.
     std::vector<std::uint8_t> longText(70000, 'x');
-    const TExif capped = ReadExifBytes(
-        TExifBuilder().Data(TDir::Ifd0, kModel, kAscii, 0xFFFFFFFFu, longText).Short(TDir::Ifd0, kOrientation, 3).Build());
+    const TExif capped = ReadExifBytes(TExifBuilder()
+                                           .Data(TDir::Ifd0, kModel, kAscii, 0xFFFFFFFFu, longText)
+                                           .Short(TDir::Ifd0, kOrientation, 3)
+                                           .Build());
     EXPECT_EQ(capped.Model, std::string(65534, 'x'));
     EXPECT_EQ(capped.Orientation, 3);
 
@@ -136,8 +135,8 @@ TEST(ExifHostile, FullDirectoryOfLongTextsEnds) {
         const std::size_t firstEntry =
             tiff + 8 + (dir == TDir::Ifd0 ? 2 : 2 + 12 * 1 + 4 + 2);  // Exif: after IFD0's pointer entry
         for (int i = 1; i < 65534; ++i)
-            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(firstEntry + 8),
-                        4, bytes.begin() + static_cast<std::ptrdiff_t>(firstEntry + 12 * i + 8));
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(firstEntry + 8), 4,
+                        bytes.begin() + static_cast<std::ptrdiff_t>(firstEntry + 12 * i + 8));
         const TExif exif = ReadExifBytes(bytes);
         if (dir == TDir::Ifd0) {
             EXPECT_EQ(exif.Orientation, 6);
@@ -188,7 +187,8 @@ TEST(ExifHostile, EveryTruncationPointOfAValidFile) {
         test::TempDir dir;
         const std::string path = dir.File("cut.jpg");
         for (std::size_t size = 0; size <= full.size(); ++size) {
-            WriteWholeFile(path, std::vector<std::uint8_t>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size)));
+            WriteWholeFile(path,
+                           std::vector<std::uint8_t>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size)));
             TExif exif;
             const std::string error = ReadError(exif, path);
             SCOPED_TRACE(size);

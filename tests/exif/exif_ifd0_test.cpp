@@ -51,8 +51,7 @@ TEST(ExifIfd0, BothByteOrdersGiveTheSameValues) {
 
 TEST(ExifIfd0, AnyMarkOtherThanMMIsLittleEndian) {
     for (const char* mark : {"XX", "MI", "mm"}) {
-        const TExif exif =
-            ReadExifBytes(TExifBuilder(false).Mark(mark).Short(TDir::Ifd0, kOrientation, 3).Build());
+        const TExif exif = ReadExifBytes(TExifBuilder(false).Mark(mark).Short(TDir::Ifd0, kOrientation, 3).Build());
         EXPECT_FALSE(exif.BigEndian) << mark;
         EXPECT_EQ(exif.Orientation, 3) << mark;
     }
@@ -60,8 +59,11 @@ TEST(ExifIfd0, AnyMarkOtherThanMMIsLittleEndian) {
 
 TEST(ExifIfd0, OffsetOtherThanEightTakesTheCountThere) {
     for (const bool bigEndian : {false, true}) {
-        const TExif exif = ReadExifBytes(
-            TExifBuilder(bigEndian).Ifd0At(26).Text(TDir::Ifd0, kModel, "C960Z").Short(TDir::Ifd0, kOrientation, 8).Build());
+        const TExif exif = ReadExifBytes(TExifBuilder(bigEndian)
+                                             .Ifd0At(26)
+                                             .Text(TDir::Ifd0, kModel, "C960Z")
+                                             .Short(TDir::Ifd0, kOrientation, 8)
+                                             .Build());
         EXPECT_EQ(exif.Model, "C960Z");
         EXPECT_EQ(exif.Orientation, 8);
         EXPECT_EQ(exif.OrientationText, "Rotated 90 left");
@@ -161,10 +163,8 @@ TEST(ExifIfd0, OrientationTexts) {
 TEST(ExifIfd0, ShortValuesAreNarrowedExceptIsoSpeedRatings) {
     for (const bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian ? "MM" : "II");
-        const TExif exif = ReadExifBytes(TExifBuilder(bigEndian)
-                                             .Short(TDir::Ifd0, kOrientation, 0x0106)
-                                             .Short(TDir::Exif, kIso, 400)
-                                             .Build());
+        const TExif exif = ReadExifBytes(
+            TExifBuilder(bigEndian).Short(TDir::Ifd0, kOrientation, 0x0106).Short(TDir::Exif, kIso, 400).Build());
         EXPECT_EQ(exif.Orientation, 6);
         EXPECT_EQ(exif.OrientationText, "Rotated 90 right");
         EXPECT_EQ(exif.ISOSpeedRatings, 400);
@@ -223,10 +223,8 @@ TEST(ExifText, CountAndTrailingBytes) {
 TEST(ExifText, ShortTextIsReadAtTheOffsetNotFromTheEntry) {
     // "AB\0" fits the value field, where TIFF keeps it; the reader takes the field as an
     // offset (0x00004241 in a little-endian file), which lies past the end: empty text.
-    const TExif exif = ReadExifBytes(TExifBuilder()
-                                         .Raw(TDir::Ifd0, kMake, kAscii, 3, 0x00004241)
-                                         .Short(TDir::Ifd0, kOrientation, 1)
-                                         .Build());
+    const TExif exif = ReadExifBytes(
+        TExifBuilder().Raw(TDir::Ifd0, kMake, kAscii, 3, 0x00004241).Short(TDir::Ifd0, kOrientation, 1).Build());
     EXPECT_EQ(exif.Make, "");
     EXPECT_EQ(exif.Orientation, 1);  // the walk went on
 }

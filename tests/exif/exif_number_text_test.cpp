@@ -16,7 +16,7 @@ TEST(FormatFixedRounded, EighteenDigitsThenHalvesAwayFromZero) {
     const TCase cases[] = {
         {2.8L, 2, "2.80"},
         {3.625L, 2, "3.63"},
-        {3.615L, 2, "3.62"},   // held as 3.61499...98: 18 digits give 3.61500..., then up
+        {3.615L, 2, "3.62"},  // held as 3.61499...98: 18 digits give 3.61500..., then up
         {2985.0L / 1000, 2, "2.99"},
         {0.0L, 2, "0.00"},
         {0.004L, 2, "0.00"},
@@ -24,7 +24,7 @@ TEST(FormatFixedRounded, EighteenDigitsThenHalvesAwayFromZero) {
         {0.5L, 0, "1"},
         {0.49L, 0, "0"},
         {1.5L, 0, "2"},
-        {2.5L, 0, "3"},        // away from zero, not to even
+        {2.5L, 0, "3"},  // away from zero, not to even
         {999.995L, 2, "1000.00"},
         {99.5L, 0, "100"},
         {4294967295.0L, 2, "4294967295.00"},

@@ -36,9 +36,9 @@ void ReplayFolder(const fs::path& folder) {
         EXPECT_EQ(exif.SourceFile, nullptr);
         // Every text comes from the file: none can be longer than the file itself.
         const auto size = static_cast<std::size_t>(fs::file_size(file));
-        for (const std::string* text : {&exif.ImageDescription, &exif.Make, &exif.Model, &exif.DateTime,
-                                        &exif.Software, &exif.Artist, &exif.Copyright, &exif.UserComment,
-                                        &exif.DateTimeOriginal, &exif.DateTimeDigitized})
+        for (const std::string* text :
+             {&exif.ImageDescription, &exif.Make, &exif.Model, &exif.DateTime, &exif.Software, &exif.Artist,
+              &exif.Copyright, &exif.UserComment, &exif.DateTimeOriginal, &exif.DateTimeDigitized})
             EXPECT_LE(text->size(), size);
     }
 }
@@ -47,9 +47,7 @@ TEST(ExifFuzzRegressions, SavedCrashInputsReadSafely) {
     ReplayFolder(fs::path(GALERIE_EXIF_FUZZ_DIR) / "regressions" / "exif");
 }
 
-TEST(ExifFuzzRegressions, SavedCorpusReadsSafely) {
-    ReplayFolder(fs::path(GALERIE_EXIF_FUZZ_DIR) / "corpus" / "exif");
-}
+TEST(ExifFuzzRegressions, SavedCorpusReadsSafely) { ReplayFolder(fs::path(GALERIE_EXIF_FUZZ_DIR) / "corpus" / "exif"); }
 
 }  // namespace
 }  // namespace galerie

@@ -73,9 +73,9 @@ TEST(ExifSearch, FileThatIsNotAJpegClearsEveryFieldWithoutError) {
 // Where APP1 stands decides whether the search sees it.
 struct TPlacement {
     const char* what;
-    int app0Length;       // 0: no APP0
-    std::size_t filler;   // zero bytes before APP1
-    std::size_t app1At;   // the resulting position of the marker
+    int app0Length;      // 0: no APP0
+    std::size_t filler;  // zero bytes before APP1
+    std::size_t app1At;  // the resulting position of the marker
     bool found;
 };
 
@@ -94,17 +94,16 @@ TEST_P(ExifSearchPlacement, FindsApp1OnlyWhereTheSearchLooks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, ExifSearchPlacement,
-    ::testing::Values(
-        TPlacement{"right after SOI: TIFF base 12", 0, 0, 2, true},
-        TPlacement{"after a 16-byte APP0: TIFF base 30", 16, 0, 20, true},
-        TPlacement{"after an 18-byte APP0, at an even position the search skips", 18, 0, 22, false},
-        TPlacement{"after a 14-byte APP0: position 18 is not read", 14, 0, 18, false},
-        TPlacement{"first pair of the scan", 0, 9, 11, true},
-        TPlacement{"even position 12: the scan steps over it", 0, 10, 12, false},
-        TPlacement{"scan after an APP0 starts at 29", 16, 9, 29, true},
-        TPlacement{"odd position after a longer APP0", 20, 7, 31, true},
-        TPlacement{"last of the 1001 scan pairs", 0, 2009, 2011, true},
-        TPlacement{"one pair beyond the scan", 0, 2011, 2013, false}),
+    ::testing::Values(TPlacement{"right after SOI: TIFF base 12", 0, 0, 2, true},
+                      TPlacement{"after a 16-byte APP0: TIFF base 30", 16, 0, 20, true},
+                      TPlacement{"after an 18-byte APP0, at an even position the search skips", 18, 0, 22, false},
+                      TPlacement{"after a 14-byte APP0: position 18 is not read", 14, 0, 18, false},
+                      TPlacement{"first pair of the scan", 0, 9, 11, true},
+                      TPlacement{"even position 12: the scan steps over it", 0, 10, 12, false},
+                      TPlacement{"scan after an APP0 starts at 29", 16, 9, 29, true},
+                      TPlacement{"odd position after a longer APP0", 20, 7, 31, true},
+                      TPlacement{"last of the 1001 scan pairs", 0, 2009, 2011, true},
+                      TPlacement{"one pair beyond the scan", 0, 2011, 2013, false}),
     [](const ::testing::TestParamInfo<TPlacement>& info) {
         return "At" + std::to_string(info.param.app1At) + (info.param.app0Length ? "AfterApp0" : "");
     });
@@ -219,15 +218,14 @@ TEST_P(ExifSearchIdentifier, OnlyAnExifSegmentIsRead) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Identifiers, ExifSearchIdentifier,
-    ::testing::Values(TIdentifier{"Exif", {'E', 'x', 'i', 'f', 0, 0}, true},
-                      TIdentifier{"ExifPadNotRead", {'E', 'x', 'i', 'f', 0, 0xFF}, true},
-                      TIdentifier{"Xmp", {'h', 't', 't', 'p', ':', '/'}, false},
-                      TIdentifier{"LowerCase", {'e', 'x', 'i', 'f', 0, 0}, false},
-                      TIdentifier{"NoNul", {'E', 'x', 'i', 'f', ' ', 0}, false},
-                      TIdentifier{"Zeros", {0, 0, 0, 0, 0, 0}, false}),
-    [](const ::testing::TestParamInfo<TIdentifier>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(Identifiers, ExifSearchIdentifier,
+                         ::testing::Values(TIdentifier{"Exif", {'E', 'x', 'i', 'f', 0, 0}, true},
+                                           TIdentifier{"ExifPadNotRead", {'E', 'x', 'i', 'f', 0, 0xFF}, true},
+                                           TIdentifier{"Xmp", {'h', 't', 't', 'p', ':', '/'}, false},
+                                           TIdentifier{"LowerCase", {'e', 'x', 'i', 'f', 0, 0}, false},
+                                           TIdentifier{"NoNul", {'E', 'x', 'i', 'f', ' ', 0}, false},
+                                           TIdentifier{"Zeros", {0, 0, 0, 0, 0, 0}, false}),
+                         [](const ::testing::TestParamInfo<TIdentifier>& info) { return info.param.what; });
 
 // The first APP1 decides, even when an Exif segment follows it.
 TEST(ExifSearch, ForeignApp1BeforeAnExifSegmentMeansNoExif) {

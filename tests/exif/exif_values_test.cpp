@@ -202,8 +202,7 @@ TEST(ExifExposureTime, FractionFollowedBySeconds) {
             EXPECT_EQ(ReadRational(kExposureTime, c.numerator, c.denominator, bigEndian).ExposureTime, c.expected);
 
     // An unreadable value still ends in " seconds".
-    const TExif unreadable =
-        ReadExifEntry([](TExifBuilder& b) { b.Raw(TDir::Exif, kExposureTime, 5, 1, 0x00FFFFFF); });
+    const TExif unreadable = ReadExifEntry([](TExifBuilder& b) { b.Raw(TDir::Exif, kExposureTime, 5, 1, 0x00FFFFFF); });
     EXPECT_EQ(unreadable.ExposureTime, " seconds");
 }
 
@@ -218,8 +217,8 @@ TEST(ExifShutterSpeed, ApexTimeValueAsAFraction) {
         {5, 0, "1/1 seconds"},  // a failed division is 0
         {0, 0, "1/1 seconds"},
         {5, 1, "1/32 seconds"},
-        {3, 2, "1/3 seconds"},   // 2.83
-        {1, 2, "1/1 seconds"},   // 1.41
+        {3, 2, "1/3 seconds"},  // 2.83
+        {1, 2, "1/1 seconds"},  // 1.41
         {9965, 1000, "1/999 seconds"},
         {60, 1, "1/1152921504606846980 seconds"},  // 2^60 = ...976: 18 significant digits first
         {100, 1, "1/1267650600228229400000000000000 seconds"},
@@ -249,7 +248,8 @@ TEST(ExifShutterSpeed, ApexTimeValueAsAFraction) {
 
 TEST(ExifIso, WholeSixteenBitsInBothByteOrders) {
     for (const bool bigEndian : {false, true}) {
-        EXPECT_EQ(ReadExifEntry([](TExifBuilder& b) { b.Short(TDir::Exif, kIso, 800); }, bigEndian).ISOSpeedRatings, 800);
+        EXPECT_EQ(ReadExifEntry([](TExifBuilder& b) { b.Short(TDir::Exif, kIso, 800); }, bigEndian).ISOSpeedRatings,
+                  800);
         EXPECT_EQ(ReadExifEntry([](TExifBuilder& b) { b.Short(TDir::Exif, kIso, 0xFFFF); }, bigEndian).ISOSpeedRatings,
                   0xFFFF);
         // A LONG keeps its low 16 bits.
@@ -261,7 +261,8 @@ TEST(ExifIso, WholeSixteenBitsInBothByteOrders) {
 TEST(ExifPixelDimension, LongWholeShortNarrowed) {
     for (const bool bigEndian : {false, true}) {
         const TExif exif = ReadExifEntry(
-            [](TExifBuilder& b) { b.Long(TDir::Exif, kPixelX, 3072).Long(TDir::Exif, kPixelY, 0xFFFFFFFFu); }, bigEndian);
+            [](TExifBuilder& b) { b.Long(TDir::Exif, kPixelX, 3072).Long(TDir::Exif, kPixelY, 0xFFFFFFFFu); },
+            bigEndian);
         EXPECT_EQ(exif.PixelXDimension, 3072);
         EXPECT_EQ(exif.PixelYDimension, -1);
         // A SHORT passes through the 8-bit narrowing of every SHORT but ISOSpeedRatings.
@@ -290,18 +291,16 @@ TEST(ExifTexts, DatesAndUserComment) {
 }
 
 TEST(ExifWalk, CountZeroReadsNothing) {
-    const TExif exif = ReadExifEntry([](TExifBuilder& b) {
-        b.ExifCount(0).Short(TDir::Exif, kIso, 400).Text(TDir::Ifd0, 0x010F, "Canon");
-    });
+    const TExif exif = ReadExifEntry(
+        [](TExifBuilder& b) { b.ExifCount(0).Short(TDir::Exif, kIso, 400).Text(TDir::Ifd0, 0x010F, "Canon"); });
     EXPECT_NE(exif.ExifIfdOffset, 0u);
     EXPECT_EQ(exif.ISOSpeedRatings, 0);
     EXPECT_EQ(exif.Make, "Canon");
 }
 
 TEST(ExifWalk, TagZeroEndsTheWalkEarly) {
-    const TExif exif = ReadExifEntry([](TExifBuilder& b) {
-        b.Short(TDir::Exif, kIso, 400).Short(TDir::Exif, 0, 0).Short(TDir::Exif, kFlash, 25);
-    });
+    const TExif exif = ReadExifEntry(
+        [](TExifBuilder& b) { b.Short(TDir::Exif, kIso, 400).Short(TDir::Exif, 0, 0).Short(TDir::Exif, kFlash, 25); });
     EXPECT_EQ(exif.ISOSpeedRatings, 400);
     EXPECT_EQ(exif.Flash, 0);
     EXPECT_EQ(exif.FlashText, "");

@@ -50,8 +50,10 @@ protected:
         settings.dateCaptions = true;
         // [dated, missing, dated, not a JPEG]
         host.sources = {dir.File("a.jpg"), dir.File("missing.jpg"), dir.File("c.jpg"), dir.File("d.jpg")};
-        test::WriteJpegWithExif(host.sources[0], test::PatternBitmap(40, 30), test::ExifFields::DateTime("2024:01:02 03:04:05"));
-        test::WriteJpegWithExif(host.sources[2], test::PatternBitmap(40, 30), test::ExifFields::DateTime("2025:06:07 08:09:10"));
+        test::WriteJpegWithExif(host.sources[0], test::PatternBitmap(40, 30),
+                                test::ExifFields::DateTime("2024:01:02 03:04:05"));
+        test::WriteJpegWithExif(host.sources[2], test::PatternBitmap(40, 30),
+                                test::ExifFields::DateTime("2025:06:07 08:09:10"));
         WriteWholeFile(host.sources[3], {'n', 'o', 't'});
     }
     std::string Out(const std::string& name) { return settings.outputFolder + "obr/" + name; }
@@ -75,8 +77,10 @@ TEST_F(ConversionFailures, KeepingGoingLeavesOutTheFailedPhotographsAndPagesTheO
     EXPECT_EQ(failures.failures[0], "1: Cannot open file \"" + host.sources[1] + "\". No such file or directory");
     EXPECT_EQ(failures.failures[1], "3: JPEG error #53");
     EXPECT_EQ(host.messages, (std::vector<std::string>{kRunCompleteMessage}));
-    for (const char* name : {"001_nahled.jpg", "001.jpg", "003_nahled.jpg", "003.jpg"}) EXPECT_TRUE(FileExists(Out(name))) << name;
-    for (const char* name : {"002_nahled.jpg", "002.jpg", "004_nahled.jpg", "004.jpg"}) EXPECT_FALSE(FileExists(Out(name))) << name;
+    for (const char* name : {"001_nahled.jpg", "001.jpg", "003_nahled.jpg", "003.jpg"})
+        EXPECT_TRUE(FileExists(Out(name))) << name;
+    for (const char* name : {"002_nahled.jpg", "002.jpg", "004_nahled.jpg", "004.jpg"})
+        EXPECT_FALSE(FileExists(Out(name))) << name;
 
     const std::string page = Page();
     const std::size_t first = page.find("obr/001.jpg");

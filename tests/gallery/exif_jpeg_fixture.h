@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/jpeg_fixtures.h"
 #include "platform/files.h"
 #include "platform/rgb_bitmap.h"
-#include "common/jpeg_fixtures.h"
 
 namespace galerie::test {
 

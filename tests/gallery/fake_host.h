@@ -71,8 +71,7 @@ private:
     }
     std::string Line(const char* name, const std::vector<std::string>& lines, int i) {
         reads.emplace_back(name);
-        if (i < 0 || i >= static_cast<int>(lines.size()))
-            throw ListIndexOutOfBounds(i);
+        if (i < 0 || i >= static_cast<int>(lines.size())) throw ListIndexOutOfBounds(i);
         return lines[static_cast<std::size_t>(i)];
     }
 };
@@ -82,7 +81,7 @@ public:
     std::vector<std::string> sources;
     TRunState state = TRunState::Idle;
     int progressMax = -100, progressPosition = -100;
-    std::vector<int> positions;        // every position set, in order
+    std::vector<int> positions;  // every position set, in order
     std::vector<std::string> messages;
     int pumps = 0;
     int dpi = 96;

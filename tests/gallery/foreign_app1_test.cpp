@@ -34,9 +34,7 @@ Bytes XmpApp1() {
 }
 
 // A segment length of 14, as a camera writes its own data after a 16-byte APP0.
-Bytes MakerApp1() {
-    return Segment(0xE1, std::string("\x00\x10\xFF\xFF\xFF\xF0\x7F\x00\x01\x02\x03\x04", 12));
-}
+Bytes MakerApp1() { return Segment(0xE1, std::string("\x00\x10\xFF\xFF\xFF\xF0\x7F\x00\x01\x02\x03\x04", 12)); }
 
 // A comment segment of length 7: the segment after it starts at an odd position.
 Bytes OddComment() { return Segment(0xFE, "abcde"); }
@@ -49,9 +47,9 @@ Bytes ExifApp1WithTurnAndDate() {
 
 struct TForeignApp1 {
     const char* what;
-    std::size_t at;             // where the segments go: 2 (before the JFIF APP0) or 20 (after it)
+    std::size_t at;  // where the segments go: 2 (before the JFIF APP0) or 20 (after it)
     std::vector<Bytes> segments;
-    std::size_t app1At;         // the resulting position of the first APP1 marker
+    std::size_t app1At;  // the resulting position of the first APP1 marker
 };
 
 void PrintTo(const TForeignApp1& c, std::ostream* os) { *os << c.what; }
@@ -97,14 +95,14 @@ TEST_P(ForeignApp1, PhotographHasNoExifAndConverts) {
     EXPECT_EQ(host.messages, (std::vector<std::string>{kRunCompleteMessage}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Segments, ForeignApp1,
-    ::testing::Values(TForeignApp1{"XmpRightAfterStartOfImage", 2, {XmpApp1()}, 2},
-                      TForeignApp1{"XmpAfterApp0", 20, {XmpApp1()}, 20},
-                      TForeignApp1{"XmpAtAnOddPosition", 20, {OddComment(), XmpApp1()}, 29},
-                      TForeignApp1{"MakerSegmentAfterApp0", 20, {MakerApp1()}, 20},
-                      TForeignApp1{"XmpBeforeAnExifSegment", 2, {XmpApp1(), ExifApp1WithTurnAndDate()}, 2}),
-    [](const ::testing::TestParamInfo<TForeignApp1>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(Segments, ForeignApp1,
+                         ::testing::Values(TForeignApp1{"XmpRightAfterStartOfImage", 2, {XmpApp1()}, 2},
+                                           TForeignApp1{"XmpAfterApp0", 20, {XmpApp1()}, 20},
+                                           TForeignApp1{"XmpAtAnOddPosition", 20, {OddComment(), XmpApp1()}, 29},
+                                           TForeignApp1{"MakerSegmentAfterApp0", 20, {MakerApp1()}, 20},
+                                           TForeignApp1{
+                                               "XmpBeforeAnExifSegment", 2, {XmpApp1(), ExifApp1WithTurnAndDate()}, 2}),
+                         [](const ::testing::TestParamInfo<TForeignApp1>& info) { return info.param.what; });
 
 }  // namespace
 }  // namespace galerie

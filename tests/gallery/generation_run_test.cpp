@@ -73,12 +73,10 @@ TEST_F(GenerationRun, ReadsEachSettingAtItsMomentInItsOrder) {
     AddPhotos(1);
     gallery.GenerateOrStop();
     const std::vector<std::string> expected = {
-        "OutputFolder", "OutputFolder", "ImageFolder",  // folder preparation
-        "NamePrefix",
-        "PreviewMaxHeight", "PreviewMaxWidth", "OutputFolder", "ImageFolder",
-        "WatermarkText", "WatermarkPicture",            // watermark condition of the preview
-        "ImageMaxHeight", "ImageMaxWidth", "OutputFolder", "ImageFolder",
-        "WatermarkText", "WatermarkPicture",
+        "OutputFolder",     "OutputFolder",     "ImageFolder",  // folder preparation
+        "NamePrefix",       "PreviewMaxHeight", "PreviewMaxWidth", "OutputFolder", "ImageFolder",   "WatermarkText",
+        "WatermarkPicture",  // watermark condition of the preview
+        "ImageMaxHeight",   "ImageMaxWidth",    "OutputFolder",    "ImageFolder",  "WatermarkText", "WatermarkPicture",
     };
     // Orientation reads come from their own stage, and the page's follow the images.
     std::vector<std::string> own;
@@ -92,7 +90,9 @@ TEST_F(GenerationRun, SettingChangedDuringARunAppliesFromItsNextRead) {
     AddPhotos(2);
     // Pump 4 follows the scaling of photograph 1's display image, whose limits were read
     // before it: the new width applies from photograph 2 on.
-    host.onPump = [&](int n) { if (n == 4) settings.imageMaxWidth = "30"; };
+    host.onPump = [&](int n) {
+        if (n == 4) settings.imageMaxWidth = "30";
+    };
     gallery.GenerateOrStop();
     TJPEGImage first, second;
     first.LoadFromFile(Out("001.jpg"));
@@ -137,7 +137,9 @@ TEST_F(GenerationRun, StopBetweenPhotographsResetsTheBarToZero) {
     AddPhotos(3);
     // Pumps: 1 before the folders, then per photograph its start, the scaling of each of
     // its two images and its end. Pump 5 ends photograph 1; pump 6 starts photograph 2.
-    host.onPump = [&](int n) { if (n == 5) gallery.GenerateOrStop(); };
+    host.onPump = [&](int n) {
+        if (n == 5) gallery.GenerateOrStop();
+    };
     EXPECT_THROW(gallery.GenerateOrStop(), EAbort);
     EXPECT_EQ(host.progressPosition, 0);
     EXPECT_EQ(host.state, TRunState::Stopped);
@@ -151,7 +153,9 @@ TEST_F(GenerationRun, StopInsideAConversionKeepsTheBarAndTheFinishedImages) {
     AddPhotos(10);
     // One pump before the folders, four per photograph (start, two scalings, end).
     const int previewPumpOfThird = 1 + 2 * 4 + 2;
-    host.onPump = [&](int n) { if (n == previewPumpOfThird) gallery.GenerateOrStop(); };
+    host.onPump = [&](int n) {
+        if (n == previewPumpOfThird) gallery.GenerateOrStop();
+    };
     EXPECT_THROW(gallery.GenerateOrStop(), EAbort);
     EXPECT_EQ(host.progressPosition, 1);
     EXPECT_EQ(host.state, TRunState::Stopped);
@@ -183,7 +187,9 @@ TEST_F(GenerationRun, PressWhileAStoppedRunUnwindsIsRefused) {
 
 TEST_F(GenerationRun, EntriesAddedDuringARunAreNotConverted) {
     AddPhotos(2);
-    host.onPump = [&](int n) { if (n == 2) host.sources.push_back(host.sources[0]); };
+    host.onPump = [&](int n) {
+        if (n == 2) host.sources.push_back(host.sources[0]);
+    };
     gallery.GenerateOrStop();
     EXPECT_TRUE(FileExists(Out("002.jpg")));
     EXPECT_FALSE(FileExists(Out("003_nahled.jpg")));
@@ -199,7 +205,9 @@ TEST_F(GenerationRun, OneEntryGivesMaximumAndPositionZero) {
 
 TEST_F(GenerationRun, EntryRemovedDuringTheRunIsAListError) {
     AddPhotos(2);
-    host.onPump = [&](int n) { if (n == 5) host.sources.pop_back(); };
+    host.onPump = [&](int n) {
+        if (n == 5) host.sources.pop_back();
+    };
     try {
         gallery.GenerateOrStop();
         FAIL();
@@ -270,8 +278,7 @@ std::string CaseName(const TSourceCase& c) {
 
 void PrintTo(const TSourceCase& c, std::ostream* os) { *os << CaseName(c); }
 
-class NeverOverwritesASourcePhotograph : public GenerationRun,
-                                         public ::testing::WithParamInterface<TSourceCase> {};
+class NeverOverwritesASourcePhotograph : public GenerationRun, public ::testing::WithParamInterface<TSourceCase> {};
 
 TEST_P(NeverOverwritesASourcePhotograph, RunFailsAndThePhotographKeepsItsBytes) {
     const bool page = GetParam().output == TOutputFile::Page;
@@ -288,7 +295,8 @@ TEST_P(NeverOverwritesASourcePhotograph, RunFailsAndThePhotographKeepsItsBytes) 
         gallery.GenerateOrStop();
         FAIL() << "the run completed";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + target + "\". The file is one of the source photographs");
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + target + "\". The file is one of the source photographs");
     }
     EXPECT_EQ(ReadWholeFile(target), original);
     EXPECT_TRUE(FileExists(Out("002_nahled.jpg")));  // the files before it were fine
@@ -298,7 +306,8 @@ TEST_P(NeverOverwritesASourcePhotograph, RunFailsAndThePhotographKeepsItsBytes) 
 std::vector<TSourceCase> AllSourceCases() {
     std::vector<TSourceCase> cases;
     for (TOutputFile output : {TOutputFile::SecondDisplayImage, TOutputFile::Page})
-        for (TSpelling spelling : {TSpelling::SamePath, TSpelling::OtherPath, TSpelling::SymbolicLink, TSpelling::LinkToALink})
+        for (TSpelling spelling :
+             {TSpelling::SamePath, TSpelling::OtherPath, TSpelling::SymbolicLink, TSpelling::LinkToALink})
             cases.push_back({output, spelling});
     return cases;
 }

@@ -104,8 +104,7 @@ std::size_t Utf8Length(const std::string& text) {
 }
 
 TEST(DefaultPageText, HeaderAndFooterLinesAreExact) {
-    const std::size_t lengths[] = {30, 27, 39, 30, 56, 136, 103, 16, 21, 7, 12,
-                                   14, 75, 23, 28, 24, 23, 3,   9,  6,  6, 22};
+    const std::size_t lengths[] = {30, 27, 39, 30, 56, 136, 103, 16, 21, 7, 12, 14, 75, 23, 28, 24, 23, 3, 9, 6, 6, 22};
     const std::vector<std::string>& header = DefaultHeaderLines();
     ASSERT_EQ(header.size(), 22u);
     for (std::size_t i = 0; i < header.size(); ++i) {

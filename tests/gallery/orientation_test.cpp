@@ -77,9 +77,9 @@ TEST_F(Orientation, QuarterTurnsFollowTheCodeTable) {
     const std::vector<std::string> clockwise = {"da", "eb", "fc"};
     const std::vector<std::string> counterClockwise = {"cf", "be", "ad"};
     const TurnCase cases[] = {
-        {6, clockwise},         {5, clockwise},         {8, counterClockwise}, {7, counterClockwise},
-        {1, unchanged},         {2, unchanged},         {3, unchanged},        {4, unchanged},
-        {0, unchanged},         {9, unchanged},         {255, unchanged},      {std::nullopt, unchanged},
+        {6, clockwise}, {5, clockwise}, {8, counterClockwise}, {7, counterClockwise},
+        {1, unchanged}, {2, unchanged}, {3, unchanged},        {4, unchanged},
+        {0, unchanged}, {9, unchanged}, {255, unchanged},      {std::nullopt, unchanged},
     };
     for (const TurnCase& c : cases) {
         SCOPED_TRACE(c.code ? "code " + std::to_string(*c.code) : std::string("no EXIF"));
@@ -98,8 +98,8 @@ struct StoredCase {
     std::vector<std::string> stored;
 };
 const StoredCase kStoredScenes[] = {
-    {1, {"abc", "def"}},       {2, {"cba", "fed"}},       {3, {"fed", "cba"}},       {4, {"def", "abc"}},
-    {5, {"ad", "be", "cf"}},   {6, {"cf", "be", "ad"}},   {7, {"fc", "eb", "da"}},   {8, {"da", "eb", "fc"}},
+    {1, {"abc", "def"}},     {2, {"cba", "fed"}},     {3, {"fed", "cba"}},     {4, {"def", "abc"}},
+    {5, {"ad", "be", "cf"}}, {6, {"cf", "be", "ad"}}, {7, {"fc", "eb", "da"}}, {8, {"da", "eb", "fc"}},
 };
 
 TEST_F(Orientation, AllModeStandsEveryCodeUpright) {

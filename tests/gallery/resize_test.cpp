@@ -27,10 +27,14 @@ protected:
 };
 
 TEST_F(ResizeTest, LongerSideMeetsItsLimitOnEncodedFiles) {
-    struct Case { int w, h; double heightLimit, widthLimit; int tw, th; };
+    struct Case {
+        int w, h;
+        double heightLimit, widthLimit;
+        int tw, th;
+    };
     const Case cases[] = {
-        {1600, 1200, 120, 120, 120, 90}, {1200, 1600, 120, 120, 90, 120}, {1600, 1001, 800, 800, 800, 500},
-        {1600, 1003, 800, 800, 800, 502}, {100, 80, 120, 120, 120, 96},   {3000, 2000, 100, 800, 800, 533},
+        {1600, 1200, 120, 120, 120, 90},  {1200, 1600, 120, 120, 90, 120},  {1600, 1001, 800, 800, 800, 500},
+        {1600, 1003, 800, 800, 800, 502}, {100, 80, 120, 120, 120, 96},     {3000, 2000, 100, 800, 800, 533},
         {2000, 3000, 100, 800, 67, 100},  {1000, 1000, 100, 800, 800, 800},
     };
     for (const auto& c : cases) {
@@ -101,9 +105,8 @@ TRgbBitmap StoredUnder(std::uint16_t code, const TRgbBitmap& upright) {
     TRgbBitmap stored(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const std::pair<int, int> from[] = {{x, y},         {w - 1 - x, y}, {w - 1 - x, h - 1 - y},
-                                                {x, h - 1 - y}, {y, x},         {h - 1 - y, x},
-                                                {h - 1 - y, w - 1 - x},         {y, w - 1 - x}};
+            const std::pair<int, int> from[] = {{x, y}, {w - 1 - x, y}, {w - 1 - x, h - 1 - y}, {x, h - 1 - y},
+                                                {y, x}, {h - 1 - y, x}, {h - 1 - y, w - 1 - x}, {y, w - 1 - x}};
             const auto [ux, uy] = from[code - 1];
             std::copy_n(upright.ScanLine(uy) + ux * 3, 3, stored.ScanLine(y) + x * 3);
         }
@@ -143,10 +146,8 @@ TEST_F(ResizeTest, WatermarkFollowsThePathNotTheKind) {
         const char* name;
         bool watermarked;
     } cases[] = {
-        {TOutputKind::Display, "a.jpg", true},
-        {TOutputKind::Display, "a_nahled.jpg", false},
-        {TOutputKind::Display, "anahled.jpg", false},
-        {TOutputKind::Preview, "a.jpg", true},
+        {TOutputKind::Display, "a.jpg", true},         {TOutputKind::Display, "a_nahled.jpg", false},
+        {TOutputKind::Display, "anahled.jpg", false},  {TOutputKind::Preview, "a.jpg", true},
         {TOutputKind::Preview, "a_nahled.jpg", false},
     };
     const std::string src = dir.File("src.jpg");

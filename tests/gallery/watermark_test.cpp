@@ -49,14 +49,12 @@ struct BlendCase {
 
 TEST(WatermarkBlend, ExactValuesWithTruncation) {
     const BlendCase cases[] = {
-        {0.9f, 0, 10, 8},       // 8.99999976... truncated, not 9
-        {0.3f, 0, 10, 3},       // 3.0000001...
-        {0.1f, 200, 255, 205},  // 205.0000000...
-        {0.5f, 100, 255, 177},  // 177.5
-        {0.0f, 123, 7, 123},
-        {1.0f, 123, 7, 7},
-        {0.7f, 255, 0, 76},     // 0.300000011920929 x 255 = 76.5000030...
-        {0.2f, 0, 255, 51},     // 51.0000007...
+        {0.9f, 0, 10, 8},                                              // 8.99999976... truncated, not 9
+        {0.3f, 0, 10, 3},                                              // 3.0000001...
+        {0.1f, 200, 255, 205},                                         // 205.0000000...
+        {0.5f, 100, 255, 177},                                         // 177.5
+        {0.0f, 123, 7, 123},   {1.0f, 123, 7, 7}, {0.7f, 255, 0, 76},  // 0.300000011920929 x 255 = 76.5000030...
+        {0.2f, 0, 255, 51},                                            // 51.0000007...
     };
     for (const BlendCase& c : cases) {
         TRgbBitmap image = test::FlatBitmap(1, 1, c.image, c.image, c.image);
@@ -127,17 +125,17 @@ TEST(WatermarkFont, EmHeightFromPointsAndScreenResolution) {
         int points, dpi, pixels;
     };
     const Case cases[] = {
-        {11, 96, 15},  // 14.67
-        {10, 96, 13},  // 13.33
-        {12, 96, 16},
-        {11, 120, 18},  // 18.33
-        {3, 84, 4},     // 3.5, half away from zero
-        {5, 84, 6},     // 5.83
-        {1, 36, 1},     // 0.5
+        {11, 96, 15},                       // 14.67
+        {10, 96, 13},                       // 13.33
+        {12, 96, 16},       {11, 120, 18},  // 18.33
+        {3, 84, 4},                         // 3.5, half away from zero
+        {5, 84, 6},                         // 5.83
+        {1, 36, 1},                         // 0.5
         {12288, 96, 16384},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WatermarkPixelSize(std::to_string(c.points), c.points, c.dpi), c.pixels) << c.points << "pt " << c.dpi;
+        EXPECT_EQ(WatermarkPixelSize(std::to_string(c.points), c.points, c.dpi), c.pixels)
+            << c.points << "pt " << c.dpi;
         EXPECT_EQ(WatermarkFont("Courier New", c.pixels, false, false).pixelSize(), c.pixels);
     }
 }
@@ -228,10 +226,10 @@ protected:
     }
     // The text tile as the current settings make it.
     TRgbBitmap TextTile(const std::string& text) {
-        const QFont font = WatermarkFont(settings.watermarkFontName,
-                                         WatermarkPixelSize(settings.watermarkFontSize,
-                                                            StrToInt(settings.watermarkFontSize), host.dpi),
-                                         settings.watermarkBold, settings.watermarkItalic);
+        const QFont font = WatermarkFont(
+            settings.watermarkFontName,
+            WatermarkPixelSize(settings.watermarkFontSize, StrToInt(settings.watermarkFontSize), host.dpi),
+            settings.watermarkBold, settings.watermarkItalic);
         const QString line = QString::fromUtf8(text);
         return RenderTextTile(font, settings.watermarkColor, line, MeasureTextTile(font, line), 0);
     }
@@ -262,7 +260,8 @@ TEST_F(Watermark, VisibilityOneMakesTheAreaTheTileTenPixelsFromTheEdges) {
     gallery.AddWatermark(image, "abc", 1.0f);
     EXPECT_EQ(image, Pasted(before, tile, 200 - tile.Width() - 10, 100 - tile.Height() - 10));
     // 11 points on a 96 dpi screen: a 15-pixel em, the tile 20 wider than the text.
-    EXPECT_EQ(tile.Width(), QFontMetrics(WatermarkFont("Liberation Mono", 15, false, false)).horizontalAdvance("abc") + 20);
+    EXPECT_EQ(tile.Width(),
+              QFontMetrics(WatermarkFont("Liberation Mono", 15, false, false)).horizontalAdvance("abc") + 20);
 }
 
 TEST_F(Watermark, WhiteGroundOverKnownValues) {

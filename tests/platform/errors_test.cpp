@@ -6,11 +6,11 @@ namespace galerie {
 namespace {
 
 TEST(ErrorBoxText, AppendsFullStopOnlyAfterCharactersSortingAfterIt) {
-    EXPECT_EQ(ErrorBoxText("JPEG error #53"), "JPEG error #53.");   // '3' > '.'
+    EXPECT_EQ(ErrorBoxText("JPEG error #53"), "JPEG error #53.");  // '3' > '.'
     EXPECT_EQ(ErrorBoxText("Read beyond end of file"), "Read beyond end of file.");
     EXPECT_EQ(ErrorBoxText("'abc' is not a valid integer value"), "'abc' is not a valid integer value.");
-    EXPECT_EQ(ErrorBoxText("Done."), "Done.");                       // '.' itself
-    EXPECT_EQ(ErrorBoxText("Cannot open file \"x\". "), "Cannot open file \"x\". ");  // blank sorts before
+    EXPECT_EQ(ErrorBoxText("Done."), "Done.");                                                // '.' itself
+    EXPECT_EQ(ErrorBoxText("Cannot open file \"x\". "), "Cannot open file \"x\". ");          // blank sorts before
     EXPECT_EQ(ErrorBoxText("List index out of bounds (3)"), "List index out of bounds (3)");  // ')' < '.'
     EXPECT_EQ(ErrorBoxText(""), "");
 }

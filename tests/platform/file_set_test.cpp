@@ -21,10 +21,10 @@ using TStep = std::function<void(const test::TempDir&)>;
 
 struct TFileSetCase {
     const char* what;
-    TStep before;                    // the files when the set is made
-    std::vector<std::string> list;   // relative to the folder
-    TStep after;                     // changes after the set was made, before the question
-    std::string target;              // relative to the folder
+    TStep before;                   // the files when the set is made
+    std::vector<std::string> list;  // relative to the folder
+    TStep after;                    // changes after the set was made, before the question
+    std::string target;             // relative to the folder
     bool expected;
 };
 
@@ -77,6 +77,8 @@ TEST_P(FileSetCase, AnswersAsACheckOfEveryEntry) {
     EXPECT_EQ(set.Contains(target), c.expected);
 }
 
+// The cases read as a table: one case per entry, its steps inline.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileSetCase,
     ::testing::Values(
@@ -164,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"src/a.jpg"}, [](const test::TempDir& d) { Replace(d, "src/a.jpg"); }, "out/old.jpg",
                      false}),
     [](const ::testing::TestParamInfo<TFileSetCase>& info) { return info.param.what; });
+// clang-format on
 
 // One set asked again and again while its sources change between the questions, as a run
 // asks it once per output.

@@ -9,8 +9,8 @@
 #include <utility>
 
 extern "C" {
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 // libjpeg's system-dependent memory layer; the program defines its own (jpeg_image.cpp).
 void* jpeg_get_large(j_common_ptr cinfo, size_t sizeofobject);
@@ -89,10 +89,9 @@ const unsigned kChrominance[64] = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 6
                                    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
                                    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 // Zig-zag position -> natural position: the library stores tables in natural order.
-const int kNaturalOrder[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                               12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                               35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                               58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+const int kNaturalOrder[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+                               41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+                               30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 void ExpectEncoderSettings(const HeaderFacts& f, bool progressive) {
     EXPECT_EQ(f.progressive, progressive);
@@ -199,8 +198,8 @@ TEST(TJPEGImage, GreyscaleDecodesToEqualChannels) {
 }
 
 TEST(TJPEGImage, FatalErrorsCarryTheLibraryCode) {
-    EXPECT_EQ(JpegErrorOf({}), "JPEG error #42");                   // empty file
-    EXPECT_EQ(JpegErrorOf({'G', 'I', 'F', '8', '9', 'a'}), "JPEG error #53");  // no start-of-image
+    EXPECT_EQ(JpegErrorOf({}), "JPEG error #42");                                          // empty file
+    EXPECT_EQ(JpegErrorOf({'G', 'I', 'F', '8', '9', 'a'}), "JPEG error #53");              // no start-of-image
     EXPECT_EQ(JpegErrorOf({0xFF, 0xD8}), "JPEG error #" + std::to_string(JERR_NO_IMAGE));  // SOI, then nothing
 }
 

@@ -113,9 +113,8 @@ TEST(LargeMemory, PagesHeldNeverExceedTheMostBytesLiveAtOnce) {
         std::size_t mib;
     };
     const Step steps[] = {
-        {true, 0, 50}, {true, 1, 10}, {false, 0, 50}, {true, 2, 60}, {false, 2, 60},
-        {true, 3, 50}, {true, 4, 8},  {false, 1, 10}, {true, 5, 70}, {false, 3, 50},
-        {false, 4, 8}, {false, 5, 70}, {true, 6, 100},
+        {true, 0, 50},  {true, 1, 10}, {false, 0, 50}, {true, 2, 60}, {false, 2, 60}, {true, 3, 50},  {true, 4, 8},
+        {false, 1, 10}, {true, 5, 70}, {false, 3, 50}, {false, 4, 8}, {false, 5, 70}, {true, 6, 100},
     };
     const TKeepLargeBlocks keep;
     void* blocks[7] = {};

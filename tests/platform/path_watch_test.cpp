@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PathWatchChange,
     ::testing::Values(
         TChangeCase{"NothingChanged", [](const test::TempDir&) {}, false},
-        TChangeCase{"AnotherFileWrittenBesideTheSources", [](const test::TempDir& d) { Write(d, "src/index.htm"); }, false},
+        TChangeCase{"AnotherFileWrittenBesideTheSources", [](const test::TempDir& d) { Write(d, "src/index.htm"); },
+                    false},
         TChangeCase{"AnotherFileRemovedBesideTheSources",
                     [](const test::TempDir& d) { fs::remove(d.File("src/other.jpg")); }, false},
         TChangeCase{"OutputsWritten", [](const test::TempDir& d) { Write(d, "out/002.jpg"); }, false},
@@ -73,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::rename(d.File("src/a.new"), d.File("src/a.jpg"));
                     },
                     true},
-        TChangeCase{"ASourceReachedThroughALinkRemoved", [](const test::TempDir& d) { fs::remove(d.File("src/b.jpg")); },
-                    true},
+        TChangeCase{"ASourceReachedThroughALinkRemoved",
+                    [](const test::TempDir& d) { fs::remove(d.File("src/b.jpg")); }, true},
         TChangeCase{"AMissingSourceAppears",
                     [](const test::TempDir& d) { fs::create_hard_link(d.File("out/001.jpg"), d.File("src/c.jpg")); },
                     true},

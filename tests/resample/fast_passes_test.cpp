@@ -18,15 +18,19 @@ namespace {
 using test::LevelsOfThisCpu;
 
 TEST(FastPasses, MatchTheReferenceForEveryKernelOverManySizes) {
-    struct Size { int sw, sh, dw, dh; };
+    struct Size {
+        int sw, sh, dw, dh;
+    };
     std::vector<Size> sizes = {
-        {17, 33, 5, 9},     {33, 17, 70, 41},   {203, 37, 61, 113}, {64, 64, 16, 16},
-        {16, 16, 64, 64},   {101, 47, 99, 46},  {5, 200, 31, 7},    {300, 19, 2, 3},
-        {2, 2, 40, 33},     {48, 32, 48, 32},   {240, 180, 120, 90},
+        {17, 33, 5, 9},  {33, 17, 70, 41}, {203, 37, 61, 113}, {64, 64, 16, 16}, {16, 16, 64, 64},    {101, 47, 99, 46},
+        {5, 200, 31, 7}, {300, 19, 2, 3},  {2, 2, 40, 33},     {48, 32, 48, 32}, {240, 180, 120, 90},
     };
     // Further sizes from a fixed generator, so that tile tails and block ends vary.
     std::uint32_t state = 12345;
-    auto next = [&state](int limit) { state = state * 1664525u + 1013904223u; return 2 + int((state >> 8) % limit); };
+    auto next = [&state](int limit) {
+        state = state * 1664525u + 1013904223u;
+        return 2 + int((state >> 8) % limit);
+    };
     for (int n = 0; n < 12; ++n) sizes.push_back({next(90), next(60), next(90), next(60)});
 
     for (const TSimdLevel level : LevelsOfThisCpu())
@@ -45,15 +49,17 @@ TEST(FastPasses, MatchTheReferenceForEveryKernelOverManySizes) {
 TEST(FastPasses, MatchTheReferenceForSupportsOtherThanTheCatalogues) {
     const TFilterKernel kernels[] = {Lanczos3Kernel, MitchellKernel, BoxKernel};
     const float supports[] = {0.01f, 0.3f, 0.75f, 4.5f, 12.0f};
-    struct Size { int sw, sh, dw, dh; };
+    struct Size {
+        int sw, sh, dw, dh;
+    };
     const Size sizes[] = {{37, 23, 11, 40}, {9, 41, 30, 6}, {64, 18, 64, 18}};
     for (const TSimdLevel level : LevelsOfThisCpu())
         for (const TFilterKernel kernel : kernels)
             for (const float support : supports)
                 for (const Size& s : sizes) {
                     SCOPED_TRACE(std::string(SimdLevelName(level)) + " support " + std::to_string(support) + " " +
-                                 std::to_string(s.sw) + "x" + std::to_string(s.sh) + "->" + std::to_string(s.dw) +
-                                 "x" + std::to_string(s.dh));
+                                 std::to_string(s.sw) + "x" + std::to_string(s.sh) + "->" + std::to_string(s.dw) + "x" +
+                                 std::to_string(s.dh));
                     const TRgbBitmap source = test::NoiseBitmap(s.sw, s.sh, 77);
                     TRgbBitmap expected(s.dw, s.dh), got(s.dw, s.dh);
                     ResampleBitmapReference(source, expected, kernel, support);
@@ -125,12 +131,12 @@ TEST(FastPasses, EachListGetsTheFormItsWeightsAllow) {
         TSumForm form;
     } cases[] = {
         {{0.5f, -0.25f, 0.125f}, TSumForm::Fused},
-        {{0x1p-33f, 0.75f}, TSumForm::Fused},               // exponents 32 apart
-        {{0x1p-34f, 0.75f}, TSumForm::Checked},             // 33 apart: needs the check
+        {{0x1p-33f, 0.75f}, TSumForm::Fused},                 // exponents 32 apart
+        {{0x1p-34f, 0.75f}, TSumForm::Checked},               // 33 apart: needs the check
         {{kTinyWeight, kMidpointWeight}, TSumForm::Checked},  // smallest weight the check takes
-        {{0x1p-71f, 0.75f}, TSumForm::LongDouble},          // threshold would not be exact
+        {{0x1p-71f, 0.75f}, TSumForm::LongDouble},            // threshold would not be exact
         {{kTinierWeight, kMidpointWeight}, TSumForm::LongDouble},
-        {{0.5f, 0x1p21f}, TSumForm::LongDouble},            // too large for a safe float sum
+        {{0.5f, 0x1p21f}, TSumForm::LongDouble},  // too large for a safe float sum
         {{0.5f, nan}, TSumForm::LongDouble},
         {std::vector<float>(17, 0x1p16f), TSumForm::LongDouble},  // weights add up past 2^20
     };

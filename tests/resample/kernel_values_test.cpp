@@ -38,10 +38,14 @@ TEST(KernelValues, CatalogueKernelsMatchTheirTables) {
         {"Triangle", TriangleKernel, {1, 0.75, 0.5, 0.25, 0, 0, 0, 0, 0}, true},
         {"Hermite", HermiteKernel, {1, 0.84375, 0.5, 0.15625, 0, 0, 0, 0, 0}, true},
         {"Bell", BellKernel, {0.75, 0.6875, 0.5, 0.28125, 0.125, 0.03125, 0, 0, 0}, true},
-        {"B-Spline", BSplineKernel,
-         {0.666667, 0.611979, 0.479167, 0.315104, 0.166667, 0.0703125, 0.0208333, 0.00260417, 0}, true},
-        {"Mitchell", MitchellKernel,
-         {0.888889, 0.782118, 0.534722, 0.256076, 0.0555556, -0.0234375, -0.0347222, -0.0147569, 0}, true},
+        {"B-Spline",
+         BSplineKernel,
+         {0.666667, 0.611979, 0.479167, 0.315104, 0.166667, 0.0703125, 0.0208333, 0.00260417, 0},
+         true},
+        {"Mitchell",
+         MitchellKernel,
+         {0.888889, 0.782118, 0.534722, 0.256076, 0.0555556, -0.0234375, -0.0347222, -0.0147569, 0},
+         true},
     };
     for (const KernelColumn& column : columns) {
         for (std::size_t i = 0; i < std::size(xs); ++i) {
@@ -55,10 +59,22 @@ TEST(KernelValues, CatalogueKernelsMatchTheirTables) {
 }
 
 TEST(KernelValues, Lanczos3MatchesItsTable) {
-    const struct { float x; double want; } rows[] = {
-        {0, 1},           {0.25f, 0.890067}, {0.5f, 0.607927},     {0.75f, 0.270190},
-        {1, -2.30132e-8}, {1.25f, -0.132871}, {1.5f, -0.135095},   {1.75f, -0.0677914},
-        {2, 1.15066e-8},  {2.5f, 0.0243171}, {3, 0},               {3.5f, 0},
+    const struct {
+        float x;
+        double want;
+    } rows[] = {
+        {0, 1},
+        {0.25f, 0.890067},
+        {0.5f, 0.607927},
+        {0.75f, 0.270190},
+        {1, -2.30132e-8},
+        {1.25f, -0.132871},
+        {1.5f, -0.135095},
+        {1.75f, -0.0677914},
+        {2, 1.15066e-8},
+        {2.5f, 0.0243171},
+        {3, 0},
+        {3.5f, 0},
         {100, 0},
     };
     for (const auto& row : rows) {
@@ -77,9 +93,7 @@ TEST(KernelValues, NormalisedSincIsTinyButNotZeroAtWholeArguments) {
 
 // The float of the long double sine of y = pi * x divided by y, bit for bit, as
 // NormalisedSinc must give it whichever road it takes.
-float SincAsWritten(float x) {
-    return SincOfStoredProduct(static_cast<float>(std::numbers::pi_v<long double> * x));
-}
+float SincAsWritten(float x) { return SincOfStoredProduct(static_cast<float>(std::numbers::pi_v<long double> * x)); }
 
 TEST(KernelValues, NormalisedSincEqualsTheLongDoubleFormEverywhere) {
     // Densely over the arguments Lanczos3Kernel uses (every 1021st float below 3.2), then

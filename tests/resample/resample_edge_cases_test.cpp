@@ -85,8 +85,14 @@ TEST_P(ResampleEdgeCases, HardEdgeRingsAndIsClamped) {
 }
 
 TEST_P(ResampleEdgeCases, CatalogueRowCases) {
-    const struct { const char* what; TFilterKernel kernel; float support; std::vector<int> row; int width;
-                   std::vector<int> expected; } cases[] = {
+    const struct {
+        const char* what;
+        TFilterKernel kernel;
+        float support;
+        std::vector<int> row;
+        int width;
+        std::vector<int> expected;
+    } cases[] = {
         // A centre half-way between two pixels takes the lower one.
         {"Box enlarges by nearest pixel", BoxKernel, 0.5f, {10, 20, 30}, 5, {10, 10, 20, 20, 30}},
         // Weights of 0.4 that are not normalised: three taps outside, two in the middle.

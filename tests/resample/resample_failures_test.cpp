@@ -21,10 +21,8 @@ struct FailureCase {
 
 const FailureCase kFailures[] = {
     {"source of width 0", 0, 10, 20, 20, 3.0f, "Source bitmap too small"},
-    {"horizontal scale factor 0, before the horizontal pass", 100, 50, 1, 40, 3.0f,
-     "Floating point division by zero"},
-    {"vertical scale factor 0, after the horizontal pass", 4000, 30, 120, 1, 3.0f,
-     "Floating point division by zero"},
+    {"horizontal scale factor 0, before the horizontal pass", 100, 50, 1, 40, 3.0f, "Floating point division by zero"},
+    {"vertical scale factor 0, after the horizontal pass", 4000, 30, 120, 1, 3.0f, "Floating point division by zero"},
     {"work bitmap of one row", 50, 1, 60, 2, 3.0f, "Scan line index out of range"},
     {"Dest of one row from two rows", 1, 2, 3, 1, 3.0f, "Floating point division by zero"},
     {"one row to one row", 3, 1, 3, 1, 3.0f, "Scan line index out of range"},

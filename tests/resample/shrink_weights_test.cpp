@@ -102,7 +102,7 @@ TEST(ShrinkWeights, ReferenceKernelOfThisTestMatchesTheTableOfValues) {
     const struct {
         float x;
         double value;
-    } table[] = {{0.25f, 0.890067}, {0.5f, 0.607927}, {0.75f, 0.270190}, {1.25f, -0.132871},
+    } table[] = {{0.25f, 0.890067}, {0.5f, 0.607927},    {0.75f, 0.270190}, {1.25f, -0.132871},
                  {1.5f, -0.135095}, {1.75f, -0.0677914}, {2.5f, 0.0243171}};
     EXPECT_EQ(Lanczos3(0.0f), 1.0f);
     EXPECT_EQ(Lanczos3(3.0f), 0.0f);

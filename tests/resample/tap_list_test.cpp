@@ -139,8 +139,8 @@ TEST(TapList, AxisNeedingTooManyTapsIsRefusedBeforeAnyStorage) {
     EXPECT_NO_THROW(MakeAxisFilter(AxisScaleFactor(60000, 120), 3.0f, 120));
 }
 
-std::shared_ptr<const std::vector<TTapList>> Shared(std::int32_t n, std::int32_t d, TFilterKernel kernel = Lanczos3Kernel,
-                                                    float support = 3.0f) {
+std::shared_ptr<const std::vector<TTapList>> Shared(std::int32_t n, std::int32_t d,
+                                                    TFilterKernel kernel = Lanczos3Kernel, float support = 3.0f) {
     return SharedTapLists(n, d, MakeAxisFilter(AxisScaleFactor(n, d), support, d), kernel, support);
 }
 
@@ -148,8 +148,8 @@ TEST(SharedTapLists, KeptPerSidesKernelAndSupportAndEqualToFreshOnes) {
     const TKeepTapLists keep;
     const auto first = Shared(1600, 120);
     EXPECT_TRUE(Shared(1600, 120) == first);
-    const std::vector<TTapList> fresh = BuildTapLists(1600, 120, MakeAxisFilter(AxisScaleFactor(1600, 120), 3.0f, 120),
-                                                      Lanczos3Kernel);
+    const std::vector<TTapList> fresh =
+        BuildTapLists(1600, 120, MakeAxisFilter(AxisScaleFactor(1600, 120), 3.0f, 120), Lanczos3Kernel);
     ASSERT_EQ(first->size(), fresh.size());
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         ASSERT_EQ((*first)[i].TapCount, fresh[i].TapCount) << i;

@@ -21,7 +21,9 @@ namespace galerie {
 namespace {
 
 TEST(ThreadedPasses, MatchTheReferenceForEveryLevelKernelSizeAndThreadCount) {
-    struct Size { int sw, sh, dw, dh; };
+    struct Size {
+        int sw, sh, dw, dh;
+    };
     // Source heights from one block of sixteen rows to several with a short last one;
     // destination heights from fewer vertical parts than threads to many.
     const Size sizes[] = {
@@ -61,8 +63,13 @@ TEST(ResampleThreadsSetting, CountsAreKeptClampedAndZeroMeansEveryCore) {
     const TDefaultThreadsAfterwards restore;
     const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     const int everyCore = std::min(cores, kMaxResampleThreads);
-    const struct { int set, expected, kept; } cases[] = {
-        {1, 1, 1}, {3, 3, 3}, {0, everyCore, 0}, {-4, everyCore, 0},
+    const struct {
+        int set, expected, kept;
+    } cases[] = {
+        {1, 1, 1},
+        {3, 3, 3},
+        {0, everyCore, 0},
+        {-4, everyCore, 0},
         {kMaxResampleThreads, kMaxResampleThreads, kMaxResampleThreads},
         {100000, kMaxResampleThreads, kMaxResampleThreads},
     };
@@ -101,7 +108,10 @@ TEST(ResampleThreadsSetting, ResampleBitmapGivesTheSameBytesForEveryCount) {
 }
 
 TEST(ForEachPart, EveryPartRunsOnceOnAsManyThreadsAsAskedAndPartsAllow) {
-    const struct { std::int32_t parts; int threads; } cases[] = {
+    const struct {
+        std::int32_t parts;
+        int threads;
+    } cases[] = {
         {0, 4}, {1, 4}, {3, 1}, {3, 3}, {5, 8}, {100, 2}, {1000, 7}, {10, 0},
     };
     for (const auto& c : cases) {
