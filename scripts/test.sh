@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, runs the whole suite headless, builds
-# and checks the Debian package, then builds the test programs again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs them too.
+# Installs what is missing, checks the formatting, builds everything, runs the whole
+# suite headless, builds and checks the Debian package, then builds the test programs
+# again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+
+# Every C++ file laid out as .clang-format says (scripts/check-format.sh --fix applies it).
+scripts/check-format.sh || { echo "test.sh: the files above differ from .clang-format" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
