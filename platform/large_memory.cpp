@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
 namespace galerie {
 
@@ -17,12 +18,18 @@ namespace galerie {
 // touch: about a tenth of a whole run's time, all of it system time.
 //
 // How. While a keeper lives, large blocks come from one arena: a stretch of address space
-// reserved once, placed first-fit from its start, freed ranges merged with their free
-// neighbours. A block freed keeps its pages, so the next photograph's blocks, whatever
-// their sizes, land on pages the run has already touched: a run takes fresh pages only
-// while its largest set of blocks live at once grows, in practice during its first
-// photograph. Kept blocks of fixed sizes could not do that: a larger photograph, or a
-// progressive one with its coefficient stores, needed fresh blocks again.
+// reserved once, freed ranges merged with their free neighbours. A block freed keeps its
+// pages, so the next photograph's blocks, whatever their sizes, land on pages the run has
+// already touched: a run takes fresh pages only while its largest set of blocks live at
+// once grows, in practice during its first photograph. Kept blocks of fixed sizes could not
+// do that: a larger photograph, or a progressive one with its coefficient stores, needed
+// fresh blocks again.
+//
+// Where a block goes. In the free range, and at the position in it, where it needs the
+// fewest fresh pages, the lowest address among equals (one photograph at a time, that is
+// first-fit). First-fit alone is not enough when photographs are converted side by side:
+// the first free range that fits may lie on pages given back earlier while kept pages
+// elsewhere are free, and the block would then give back kept pages to take fresh ones.
 //
 // Why memory stays bounded. The arena knows which of its huge pages hold memory. Pages
 // in free ranges are kept only as long as the resident pages stay within the most bytes
@@ -36,7 +43,7 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Address space only: pages are taken when touched. 4096 huge pages, 8 GiB.
 constexpr std::size_t kArenaPages = 4096;
 constexpr std::size_t kArenaBytes = kArenaPages * kHugePage;
-// Free ranges recorded at most; each live block splits at most one range in two.
+// Free ranges recorded at most; live blocks separate them, so they are at most one more.
 constexpr std::size_t kMaxFreeRanges = 256;
 
 struct TRange {
@@ -55,6 +62,7 @@ struct TArena {
     std::size_t livePages = 0;
     std::size_t livePeak = 0;  // the most pages live at once since the arena was made
     std::size_t liveBlocks = 0;
+    std::size_t touchedEnd = 0;  // pages from here on were never handed out, so never resident
 
     bool Holds(const void* p) const {
         const auto* c = static_cast<const char*>(p);
@@ -78,7 +86,7 @@ struct TArena {
         free[0] = {0, kArenaPages};
         freeCount = 1;
         resident.reset();
-        residentPages = livePages = livePeak = liveBlocks = 0;
+        residentPages = livePages = livePeak = liveBlocks = touchedEnd = 0;
         return true;
     }
 
@@ -113,33 +121,81 @@ struct TArena {
         }
     }
 
-    char* Place(std::size_t pages) {
-        std::size_t r = 0;
-        while (r < freeCount && free[r].count < pages) ++r;
-        if (r == freeCount) return nullptr;
-        const std::size_t first = free[r].first;
-        free[r].first += pages;
-        free[r].count -= pages;
-        if (free[r].count == 0) {
+    // Where a block goes: a free range, the page it starts at there, and how many of its
+    // pages are fresh (not resident).
+    struct TSpot {
+        std::size_t range;
+        std::size_t first;
+        std::size_t fresh;
+    };
+
+    // The lowest position in a free range where a block of `pages` needs the fewest fresh
+    // pages; none when no range is large enough. A window slides through each range, but
+    // not past the pages ever handed out: beyond them every page is fresh, which the range's
+    // start offers at a lower address. A block inside a range splits it in two, so with the
+    // record of free ranges full only a range's ends are candidates.
+    std::optional<TSpot> BestSpot(std::size_t pages) const {
+        std::optional<TSpot> best;
+        const bool canSplit = freeCount < kMaxFreeRanges;
+        for (std::size_t r = 0; r < freeCount; ++r) {
+            const TRange range = free[r];
+            if (range.count < pages) continue;
+            const std::size_t lastStart = range.first + range.count - pages;
+            std::size_t fresh = 0;
+            for (std::size_t i = range.first; i < range.first + pages; ++i) fresh += resident[i] ? 0 : 1;
+            for (std::size_t at = range.first;; ++at) {
+                if ((!best || fresh < best->fresh) && (canSplit || at == range.first || at == lastStart))
+                    best = TSpot{r, at, fresh};
+                if (best->fresh == 0) return best;  // ranges and positions come in address order
+                if (at == lastStart || at >= touchedEnd) break;
+                fresh += resident[at + pages] ? 0 : 1;
+                fresh -= resident[at] ? 0 : 1;
+            }
+        }
+        return best;
+    }
+
+    // Takes [first, first + pages) out of free range r.
+    void Carve(std::size_t r, std::size_t first, std::size_t pages) {
+        TRange& range = free[r];
+        const std::size_t end = range.first + range.count;
+        if (first > range.first && first + pages < end) {
+            std::copy_backward(free.begin() + static_cast<std::ptrdiff_t>(r) + 1,
+                               free.begin() + static_cast<std::ptrdiff_t>(freeCount),
+                               free.begin() + static_cast<std::ptrdiff_t>(freeCount) + 1);
+            free[r + 1] = {first + pages, end - first - pages};
+            range.count = first - range.first;
+            ++freeCount;
+        } else if (first > range.first) {
+            range.count -= pages;
+        } else if (range.count > pages) {
+            range.first += pages;
+            range.count -= pages;
+        } else {
             std::copy(free.begin() + static_cast<std::ptrdiff_t>(r) + 1,
                       free.begin() + static_cast<std::ptrdiff_t>(freeCount),
                       free.begin() + static_cast<std::ptrdiff_t>(r));
             --freeCount;
         }
+    }
+
+    char* Place(std::size_t pages) {
+        const std::optional<TSpot> spot = BestSpot(pages);
+        if (!spot) return nullptr;
+        Carve(spot->range, spot->first, pages);
+        touchedEnd = std::max(touchedEnd, spot->first + pages);
         livePages += pages;
         livePeak = std::max(livePeak, livePages);
         ++liveBlocks;
-        std::size_t fresh = 0;
-        for (std::size_t i = first; i < first + pages; ++i) fresh += resident[i] ? 0 : 1;
         // Pages of free ranges go before fresh ones are taken beyond the peak.
-        if (residentPages + fresh > livePeak) ReleaseDownTo(livePeak - fresh);
-        for (std::size_t i = first; i < first + pages; ++i) {
+        if (residentPages + spot->fresh > livePeak) ReleaseDownTo(livePeak - spot->fresh);
+        for (std::size_t i = spot->first; i < spot->first + pages; ++i) {
             if (!resident[i]) {
                 resident[i] = true;
                 ++residentPages;
             }
         }
-        return base + first * kHugePage;
+        return base + spot->first * kHugePage;
     }
 
     // Returns the range to the free ones; false when the record of free ranges is full (the

@@ -1,7 +1,8 @@
 // Large blocks kept for reuse while a TKeepLargeBlocks lives: which requests a freed block
 // serves, that it keeps its whole size however it was last used, that later blocks of other
-// sizes land on pages already held, that the pages held never exceed the most bytes live at
-// once, that the last keeper gives them back, and that threads never share a block.
+// sizes land on pages already held, where the fewest of their pages are fresh, that the
+// pages held never exceed the most bytes live at once, that the last keeper gives them
+// back, and that threads never share a block.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -102,6 +103,47 @@ TEST(LargeMemory, ALargerBlockAfterSmallerOnesTakesThePagesTheyHeld) {
     EXPECT_EQ(use.live, 36 * kMiB);
     EXPECT_EQ(use.resident, 40 * kMiB);
     FreeLarge(c, 36 * kMiB);
+}
+
+TEST(LargeMemory, ABlockGoesOnKeptPagesNotOnGivenBackOnesBelowThem) {
+    // Two photographs side by side can leave given-back pages low in the arena and kept
+    // ones above them, all free. First-fit put the next block on the low ones, giving back
+    // kept pages to take fresh ones; it belongs where the fewest of its pages are fresh,
+    // the lowest such place among equals.
+    const TKeepLargeBlocks keep;
+    auto* const a = static_cast<char*>(AllocateLarge(20 * kMiB));
+    void* const b = AllocateLarge(20 * kMiB);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    std::memset(a, 1, 20 * kMiB);
+    std::memset(b, 2, 20 * kMiB);
+    FreeLarge(a, 20 * kMiB);
+    // Fits no free range: takes fresh pages above b, and the bound gives a's pages back.
+    void* const c = AllocateLarge(24 * kMiB);
+    ASSERT_NE(c, nullptr);
+    std::memset(c, 3, 24 * kMiB);
+    FreeLarge(b, 20 * kMiB);
+    FreeLarge(c, 24 * kMiB);
+    ASSERT_EQ(LargeMemoryUse().resident, 44 * kMiB);  // b's and c's, from a + 20 MiB on
+    struct Case {
+        std::size_t mib;
+        std::size_t atMiB;  // from a
+        std::size_t residentMiB;
+    };
+    const Case cases[] = {
+        {20, 20, 44},  // on b's pages
+        {44, 20, 44},  // on b's and c's
+        {50, 14, 50},  // three fresh pages wherever it goes: the lowest place that needs no more
+    };
+    for (const Case& request : cases) {
+        SCOPED_TRACE(request.mib);
+        void* p = AllocateLarge(request.mib * kMiB);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p, a + request.atMiB * kMiB);
+        std::memset(p, 4, request.mib * kMiB);
+        EXPECT_EQ(LargeMemoryUse().resident, request.residentMiB * kMiB);
+        FreeLarge(p, request.mib * kMiB);
+    }
 }
 
 TEST(LargeMemory, PagesHeldNeverExceedTheMostBytesLiveAtOnce) {
