@@ -26,7 +26,7 @@ namespace galerie {
 // fresh blocks again.
 //
 // Where a block goes. In the free range, and at the position in it, where it needs the
-// fewest fresh pages, the lowest address among equals (one photograph at a time, that is
+// fewest fresh pages, the lowest address among equals (one photograph at a time, in practice
 // first-fit). First-fit alone is not enough when photographs are converted side by side:
 // the first free range that fits may lie on pages given back earlier while kept pages
 // elsewhere are free, and the block would then give back kept pages to take fresh ones.
