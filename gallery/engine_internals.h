@@ -28,12 +28,26 @@ bool SwapsSides(TOrientationTurn turn);
 // The decoded and turned source of the last preview conversion, kept for the display
 // conversion of the same photograph that follows it, so that a photograph is decoded
 // once per run. Valid only for the very same compressed bytes and the same turn.
+//
+// When the preview was made with its rows fed to the resampler as they were decoded, the
+// whole source was never in memory: what is kept instead is the horizontal pass of the
+// source (unturned) to the display image's width, sourceWidth x sourceHeight taken to
+// displayWork.Width() x sourceHeight.
 struct TDecodedSource {
     std::vector<std::uint8_t> compressed;
     TRgbBitmap bitmap;
+    TRgbBitmap displayWork;
+    std::int32_t sourceWidth = 0;
+    std::int32_t sourceHeight = 0;
     TOrientationTurn turn = TOrientationTurn::None;
     bool valid = false;
     void Clear() { *this = TDecodedSource(); }
+};
+
+// A display image's size limits, read ahead of its conversion.
+struct TSizeLimits {
+    double height;
+    double width;
 };
 
 }  // namespace galerie

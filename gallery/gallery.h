@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,12 @@ private:
         std::vector<std::string> written;
     };
     void ConvertPhotograph(int index, TPhotographOutputs& outputs);
+    // The display image's limits read ahead, when the settings are fixed during the run
+    // and can be read; nothing otherwise.
+    std::optional<TSizeLimits> DisplayLimitsAhead();
+    // Resize, told the display image's limits ahead (or not) when it makes a preview.
+    void Resize(const std::string& source, const std::string& target, double heightLimit, double widthLimit,
+                TOutputKind kind, const std::optional<TSizeLimits>& displayAhead);
     // The photograph's date caption for the page, or false when it is left out instead.
     bool PageCaption(int entry, std::string& caption);
     // Drops the source kept for reuse (end of a run, on every path).
@@ -126,6 +133,21 @@ private:
         TOrientationTurn turn;
     };
     TOrientedSource DecodeAndOrient(const std::string& source, const TJPEGImage& jpeg, bool keptBytes);
+    // The three ways Resize makes its scaled image, before the watermark:
+    // from the whole decoded (and turned) source, as the window always does;
+    TRgbBitmap ScaleWholeSource(const std::string& source, TJPEGImage& jpeg, bool keptBytes, double heightLimit,
+                                double widthLimit, TOutputKind kind);
+    // (its second half, for a source decoded and turned already; a preview's is kept;)
+    TRgbBitmap ScaleOriented(TOrientedSource oriented, TJPEGImage& jpeg, double heightLimit, double widthLimit,
+                             TOutputKind kind);
+    // a preview whose rows go to the resampler as they are decoded, together with the
+    // display image's horizontal pass, when RowFedPreviewFits says both sizes allow it;
+    bool RowFedPreviewFits(const std::string& source, const TJPEGImage& jpeg, double heightLimit,
+                           double widthLimit, const TSizeLimits& displayAhead);
+    TRgbBitmap ScaleRowFedPreview(const std::string& source, TJPEGImage& jpeg, double heightLimit, double widthLimit,
+                                  const TSizeLimits& displayAhead);
+    // the display image from the horizontal pass that preview kept.
+    TRgbBitmap ScaleFromKeptWork(const std::string& source, TJPEGImage& jpeg, double heightLimit, double widthLimit);
 
     // Throws "Cannot create file ..." when the path names one of the source photographs.
     void RefuseToOverwriteSource(const std::string& target);

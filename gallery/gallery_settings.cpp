@@ -8,4 +8,6 @@ TOrientationMode TGallerySettings::OrientationMode() { return defaults::kOrienta
 
 bool TGallerySettings::EnlargeSmallPhotographs() { return defaults::kEnlargeSmallPhotographs; }
 
+bool TGallerySettings::FixedDuringRun() { return false; }
+
 }  // namespace galerie

@@ -48,6 +48,12 @@ public:
     // Settings the window has no control for: it keeps their defaults (gallery_defaults.h).
     virtual TOrientationMode OrientationMode();
     virtual bool EnlargeSmallPhotographs();
+    // True when no setting can change while a run goes on (the command line). The engine
+    // may then read a photograph's display limits when it converts the preview, and make
+    // both images from one decode of rows that never fill a whole bitmap. The window's
+    // controls can change while a run pumps, so it keeps false: every setting is read
+    // only at its own moment.
+    virtual bool FixedDuringRun();
 
     virtual std::string WatermarkText() = 0;
     virtual std::string WatermarkPicture() = 0;  // path of a JPEG file, empty when none

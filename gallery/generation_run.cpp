@@ -71,14 +71,27 @@ void TGallery::ConvertPhotograph(int index) {
 
 void TGallery::ConvertPhotograph(int index, TPhotographOutputs& outputs) {
     const std::string stem = ImageStem(settings_.NamePrefix(), index + 1);
+    const std::optional<TSizeLimits> displayAhead = DisplayLimitsAhead();
     for (const TOutputImage& output : kOutputImages) {
         const double heightLimit = (settings_.*output.maxHeight)();
         const double widthLimit = (settings_.*output.maxWidth)();
         const std::string source = host_.SourceAt(index);  // read again for each image
         if (output.kind == TOutputKind::Preview) outputs.source = source;
         const std::string target = OutputPathStart() + stem + output.nameSuffix;
-        Resize(source, target, heightLimit, widthLimit, output.kind);
+        Resize(source, target, heightLimit, widthLimit, output.kind,
+               output.kind == TOutputKind::Preview ? displayAhead : std::nullopt);
         outputs.written.push_back(target);
+    }
+}
+
+std::optional<TSizeLimits> TGallery::DisplayLimitsAhead() {
+    if (!settings_.FixedDuringRun()) return std::nullopt;
+    const TOutputImage& display = OutputImageOf(TOutputKind::Display);
+    try {
+        return TSizeLimits{static_cast<double>((settings_.*display.maxHeight)()),
+                           static_cast<double>((settings_.*display.maxWidth)())};
+    } catch (const std::exception&) {
+        return std::nullopt;  // the error belongs to the display conversion's own reading
     }
 }
 

@@ -47,16 +47,18 @@ TGallery::TOrientedSource TGallery::DecodeAndOrient(const std::string& source, c
 
 void TGallery::Resize(const std::string& source, const std::string& target, double heightLimit, double widthLimit,
                       TOutputKind kind) {
-    TJPEGImage jpeg;
-    // The display conversion follows the preview of the same photograph: when the file
-    // still holds the bytes the preview was made from, those are taken instead of a copy.
-    const bool keptBytes = decoded_.valid && FileHoldsBytes(source, decoded_.compressed);
-    if (keptBytes)
-        jpeg.LoadFromBytes(std::move(decoded_.compressed));
-    else
-        jpeg.LoadFromFile(source);
-    auto [working, turn] = DecodeAndOrient(source, jpeg, keptBytes);
+    Resize(source, target, heightLimit, widthLimit, kind, std::nullopt);
+}
 
+TRgbBitmap TGallery::ScaleWholeSource(const std::string& source, TJPEGImage& jpeg, bool keptBytes, double heightLimit,
+                                      double widthLimit, TOutputKind kind) {
+    TOrientedSource oriented = DecodeAndOrient(source, jpeg, keptBytes);
+    return ScaleOriented(std::move(oriented), jpeg, heightLimit, widthLimit, kind);
+}
+
+TRgbBitmap TGallery::ScaleOriented(TOrientedSource oriented, TJPEGImage& jpeg, double heightLimit, double widthLimit,
+                                   TOutputKind kind) {
+    TRgbBitmap& working = oriented.bitmap;
     const TTargetSize size =
         FitTargetSize(working.Width(), working.Height(), heightLimit, widthLimit, settings_.EnlargeSmallPhotographs());
     // A side below 1 (limits of 0 or below) gives an empty target, which the resampler refuses.
@@ -72,10 +74,31 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
         // The display conversion of the same photograph comes next and can start here.
         decoded_.compressed = jpeg.TakeCompressedData();  // dropped by Assign below anyway
         decoded_.bitmap = std::move(working);
-        decoded_.turn = turn;
+        decoded_.turn = oriented.turn;
         decoded_.valid = true;
     }
-    working = TRgbBitmap();  // the full-size pixels are not needed any more
+    return scaled;  // the full-size pixels go here, not needed any more
+}
+
+void TGallery::Resize(const std::string& source, const std::string& target, double heightLimit, double widthLimit,
+                      TOutputKind kind, const std::optional<TSizeLimits>& displayAhead) {
+    TJPEGImage jpeg;
+    // The display conversion follows the preview of the same photograph: when the file
+    // still holds the bytes the preview was made from, those are taken instead of a copy.
+    const bool keptBytes = decoded_.valid && FileHoldsBytes(source, decoded_.compressed);
+    if (keptBytes)
+        jpeg.LoadFromBytes(std::move(decoded_.compressed));
+    else
+        jpeg.LoadFromFile(source);
+
+    TRgbBitmap scaled;
+    if (keptBytes && decoded_.displayWork.Width() > 0)
+        scaled = ScaleFromKeptWork(source, jpeg, heightLimit, widthLimit);
+    else if (kind == TOutputKind::Preview && displayAhead && !keptBytes &&
+             RowFedPreviewFits(source, jpeg, heightLimit, widthLimit, *displayAhead))
+        scaled = ScaleRowFedPreview(source, jpeg, heightLimit, widthLimit, *displayAhead);
+    else
+        scaled = ScaleWholeSource(source, jpeg, keptBytes, heightLimit, widthLimit, kind);
 
     Pump();
     CheckStop();

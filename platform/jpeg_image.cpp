@@ -1,9 +1,12 @@
 #include "platform/jpeg_image.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -113,17 +116,42 @@ bool ReadHeaderC(Decompressor& d, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-bool DecodeC(Decompressor& d, std::uint8_t* pixels, std::ptrdiff_t stride) {
-    if (setjmp(d.err.jump)) return false;
+void SetDecodeParameters(Decompressor& d) {
     d.cinfo.dct_method = JDCT_FLOAT;
     d.cinfo.out_color_space = JCS_EXT_BGR;
     d.cinfo.scale_num = 1;
     d.cinfo.scale_denom = 1;
+}
+
+bool DecodeC(Decompressor& d, std::uint8_t* pixels, std::ptrdiff_t stride) {
+    if (setjmp(d.err.jump)) return false;
+    SetDecodeParameters(d);
     jpeg_start_decompress(&d.cinfo);
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         JSAMPROW row = pixels + static_cast<std::ptrdiff_t>(d.cinfo.output_scanline) * stride;
         jpeg_read_scanlines(&d.cinfo, &row, 1);
     }
+    jpeg_finish_decompress(&d.cinfo);
+    return true;
+}
+
+// The three steps of a decode that hands its rows over in blocks, each with its own jump
+// point, so that the C++ code taking a block runs outside them.
+bool StartDecodeC(Decompressor& d) {
+    if (setjmp(d.err.jump)) return false;
+    SetDecodeParameters(d);
+    jpeg_start_decompress(&d.cinfo);
+    return true;
+}
+
+bool ReadRowsC(Decompressor& d, std::uint8_t* const* rows, int count, int& got) {
+    if (setjmp(d.err.jump)) return false;
+    got = static_cast<int>(jpeg_read_scanlines(&d.cinfo, const_cast<JSAMPARRAY>(rows), static_cast<JDIMENSION>(count)));
+    return true;
+}
+
+bool FinishDecodeC(Decompressor& d) {
+    if (setjmp(d.err.jump)) return false;
     jpeg_finish_decompress(&d.cinfo);
     return true;
 }
@@ -175,26 +203,66 @@ void TJPEGImage::ReadHeader() {
     if (static_cast<std::int64_t>(width_) * height_ > maxPixels_) ThrowTooLarge(width_, height_);
 }
 
+namespace {
+
+// Reads the header for a decode and checks the pixel limit.
+void StartDecoding(Decompressor& d, const std::vector<std::uint8_t>& data, std::int64_t maxPixels) {
+    InstallErrorManager(d.err, TJPEGImage::kDefaultMaxScans);
+    d.cinfo.err = &d.err.pub;
+    d.progress.progress_monitor = OnProgress;
+    if (!ReadHeaderC(d, data.data(), data.size())) ThrowCodecError(d.err);
+    d.cinfo.progress = &d.progress;
+
+    const std::int64_t w = d.cinfo.image_width, h = d.cinfo.image_height;
+    if (w * h > maxPixels) ThrowTooLarge(w, h);
+}
+
+[[noreturn]] void ThrowDecodeError(const Decompressor& d) {
+    if (d.err.tooManyScans) ThrowTooManyScans();
+    ThrowCodecError(d.err);
+}
+
+}  // namespace
+
 void TJPEGImage::DecodeTo(TRgbBitmap& bitmap) const {
     if (hasBitmap_) {
         bitmap = bitmap_;
         return;
     }
     Decompressor d;
-    InstallErrorManager(d.err, kDefaultMaxScans);
-    d.cinfo.err = &d.err.pub;
-    d.progress.progress_monitor = OnProgress;
-    if (!ReadHeaderC(d, data_.data(), data_.size())) ThrowCodecError(d.err);
-    d.cinfo.progress = &d.progress;
-
-    const std::int64_t w = d.cinfo.image_width, h = d.cinfo.image_height;
-    if (w * h > maxPixels_) ThrowTooLarge(w, h);
-    TRgbBitmap out(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), TPixelInit::Unspecified);
-    if (!DecodeC(d, out.Data(), out.Stride())) {
-        if (d.err.tooManyScans) ThrowTooManyScans();
-        ThrowCodecError(d.err);
-    }
+    StartDecoding(d, data_, maxPixels_);
+    TRgbBitmap out(static_cast<std::int32_t>(d.cinfo.image_width), static_cast<std::int32_t>(d.cinfo.image_height),
+                   TPixelInit::Unspecified);
+    if (!DecodeC(d, out.Data(), out.Stride())) ThrowDecodeError(d);
     bitmap = std::move(out);
+}
+
+void TJPEGImage::DecodeRows(std::uint8_t* const* rows, int rowsAtOnce, const std::function<void(int)>& take) const {
+    if (rowsAtOnce < 1) throw std::invalid_argument("no rows to decode into");
+    if (hasBitmap_) {
+        for (std::int32_t y = 0; y < bitmap_.Height();) {
+            const int count = static_cast<int>(std::min<std::int32_t>(rowsAtOnce, bitmap_.Height() - y));
+            for (int r = 0; r < count; ++r) std::memcpy(rows[r], bitmap_.ScanLine(y + r), static_cast<std::size_t>(bitmap_.Stride()));
+            take(count);
+            y += count;
+        }
+        return;
+    }
+    Decompressor d;
+    StartDecoding(d, data_, maxPixels_);
+    if (!StartDecodeC(d)) ThrowDecodeError(d);
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+        // The library may give fewer rows than asked for in one call; a block is filled
+        // (or the photograph ends) before it is handed over.
+        int filled = 0;
+        while (filled < rowsAtOnce && d.cinfo.output_scanline < d.cinfo.output_height) {
+            int got = 0;
+            if (!ReadRowsC(d, rows + filled, rowsAtOnce - filled, got)) ThrowDecodeError(d);
+            filled += got;
+        }
+        take(filled);
+    }
+    if (!FinishDecodeC(d)) ThrowDecodeError(d);
 }
 
 void TJPEGImage::Assign(const TRgbBitmap& bitmap) { Assign(TRgbBitmap(bitmap)); }

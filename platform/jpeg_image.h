@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ public:
     // 24-bit bitmap; greyscale gives equal channels. Warnings are ignored, so a file cut
     // short decodes with its missing end filled in.
     void DecodeTo(TRgbBitmap& bitmap) const;
+    // The same decode, handing the rows over in blocks instead of filling a bitmap:
+    // rows[0 .. rowsAtOnce - 1] are buffers of Width() pixels, 3 bytes each; after each
+    // block, take(count) is called with the first count buffers filled, top to bottom.
+    // The same pixels and the same errors as DecodeTo.
+    void DecodeRows(std::uint8_t* const* rows, int rowsAtOnce, const std::function<void(int)>& take) const;
 
     // Takes the bitmap's pixels for encoding; the compressed data held so far is dropped.
     void Assign(const TRgbBitmap& bitmap);

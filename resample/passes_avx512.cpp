@@ -142,6 +142,11 @@ void HorizontalPassAvx512(const TRgbBitmap& source, const std::vector<TTapList>&
     HorizontalVectorPass(source, lists, work, threads);
 }
 
+void RowFedBlockAvx512(const std::uint8_t* const rows[kBlockRows], int count, std::int32_t r0, std::int32_t inBytes,
+                       float* tile, std::vector<TRowFedTarget>& targets) {
+    RowFedBlockToTargets(rows, count, r0, inBytes, tile, targets);
+}
+
 void VerticalPassAvx512(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists,
                         int threads) {
     VerticalVectorPass(work, dest, width, lists, threads);

@@ -17,13 +17,18 @@ namespace {
 // Thumbnails and other small calls stay on the caller's thread.
 constexpr std::int64_t kPixelsPerThread = std::int64_t{1} << 18;
 
+}  // namespace
+
 int ThreadsFor(const TRgbBitmap& Source, const TRgbBitmap& Dest) {
     const std::int64_t pixels =
         std::int64_t{Source.Width()} * Source.Height() + std::int64_t{Dest.Width()} * Dest.Height();
     return static_cast<int>(std::clamp<std::int64_t>(pixels / kPixelsPerThread, 1, ResampleThreads()));
 }
 
-}  // namespace
+TSimdLevel BestSimdLevel() {
+    static const TSimdLevel level = DetectSimdLevel();
+    return level;
+}
 
 TSimdLevel DetectSimdLevel() {
     __builtin_cpu_init();
@@ -57,8 +62,7 @@ void ResampleBitmapAtLevel(TSimdLevel level, int threads, const TRgbBitmap& Sour
 }
 
 void ResampleBitmap(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support) {
-    static const TSimdLevel level = DetectSimdLevel();
-    ResampleBitmapAtLevel(level, ThreadsFor(Source, Dest), Source, Dest, Kernel, Support);
+    ResampleBitmapAtLevel(BestSimdLevel(), ThreadsFor(Source, Dest), Source, Dest, Kernel, Support);
 }
 
 void ResampleBitmapReference(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support) {

@@ -42,19 +42,6 @@ inline std::int32_t VerticalPartCount(const std::vector<TTapList>& lists) {
     return PartCount(static_cast<std::int32_t>(lists.size()), kVerticalPartRows);
 }
 
-// Most bytes the horizontal pass's two tiles (sixteen rows of floats in, sixteen rows of
-// bytes out) may take: rows of 350 thousand source or 1.4 million destination pixels.
-// No photograph comes near; the vector pass leaves wider rows to the long double pass
-// rather than ask for gigabytes.
-inline constexpr std::int64_t kMaxTileBytes = std::int64_t{64} << 20;
-
-inline bool TilesFit(std::int32_t sourceWidth, std::int32_t destWidth) {
-    const std::int64_t inBytes = std::int64_t{sourceWidth} * 3;
-    const std::int64_t outBytes = std::int64_t{destWidth} * 3;
-    return inBytes * kBlockRows * static_cast<std::int64_t>(sizeof(float)) <= kMaxTileBytes &&
-           outBytes * kBlockRows <= kMaxTileBytes;
-}
-
 // Row pointers of the block starting at row r0; rows past the bitmap repeat its last
 // row, so the vector code reads only real pixels and their results are dropped.
 inline int BlockRows(const TRgbBitmap& bitmap, std::int32_t r0, const std::uint8_t* rows[kBlockRows]) {
@@ -113,13 +100,35 @@ GALERIE_PASS_TARGET void StoreTile(const std::uint8_t* out, std::int32_t bytes, 
         for (int r = 0; r < count; ++r) rows[r][b] = out[static_cast<std::ptrdiff_t>(b) * 16 + r];
 }
 
+// One block's float tile taken to the rows r0 .. r0 + count - 1 of work: the wide kernel,
+// the few columns whose sums the plain fused form may miss done again, and the byte tile
+// out stored into the rows.
+GALERIE_PASS_TARGET void TileToWork(const std::vector<TTapList>& lists, const TFastAxis& axis,
+                                    const std::uint8_t* const in[kBlockRows], int count, const float* tile,
+                                    std::uint8_t* out, TRgbBitmap& work, std::int32_t r0) {
+    const std::int32_t width = work.Width();
+    const std::int32_t outBytes = width * 3;  // fits the tile, so no overflow
+    std::int32_t i = 0;
+    for (; i + kColumnsPerCall <= width; i += kColumnsPerCall) HorizontalColumns<kColumnsPerCall, false>(axis, i, tile, out);
+    for (; i < width; ++i) HorizontalColumns<1, false>(axis, i, tile, out);
+    const unsigned realRows = (1u << count) - 1u;
+    for (i = 0; i < width; ++i) {
+        const TSumForm form = axis.Form[static_cast<std::size_t>(i)];
+        if (form == TSumForm::Fused) continue;
+        if (form == TSumForm::Checked && !(HorizontalColumns<1, true>(axis, i, tile, out) & realRows)) continue;
+        HorizontalColumnReference(lists[static_cast<std::size_t>(i)], in, count, i, out);
+    }
+    std::uint8_t* rows[kBlockRows];
+    for (int r = 0; r < count; ++r) rows[r] = work.ScanLine(r0 + r);
+    StoreTile(out, outBytes, rows, count);
+}
+
 // Takes blocks of sixteen source rows from blocks until none is left: each goes through
 // the float tile into the byte tile and from there into its rows of work.
 GALERIE_PASS_TARGET void HorizontalBlocks(const TRgbBitmap& source, const std::vector<TTapList>& lists,
                                           const TFastAxis& axis, TRgbBitmap& work, TPartQueue& blocks) {
-    const std::int32_t width = work.Width();
     const std::int32_t inBytes = source.Width() * 3;  // both fit the tiles, so no overflow
-    const std::int32_t outBytes = width * 3;
+    const std::int32_t outBytes = work.Width() * 3;
     const auto tile = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(inBytes) * kBlockRows);
     const auto out = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(outBytes) * kBlockRows);
     for (std::int32_t block; blocks.Take(block);) {
@@ -127,23 +136,16 @@ GALERIE_PASS_TARGET void HorizontalBlocks(const TRgbBitmap& source, const std::v
         const std::uint8_t* in[kBlockRows];
         const int count = BlockRows(source, r0, in);
         LoadTile(in, inBytes, tile.get());
-        std::int32_t i = 0;
-        for (; i + kColumnsPerCall <= width; i += kColumnsPerCall)
-            HorizontalColumns<kColumnsPerCall, false>(axis, i, tile.get(), out.get());
-        for (; i < width; ++i) HorizontalColumns<1, false>(axis, i, tile.get(), out.get());
-        // The few columns whose sums the plain fused form may miss, done again.
-        const unsigned realRows = (1u << count) - 1u;
-        for (i = 0; i < width; ++i) {
-            const TSumForm form = axis.Form[static_cast<std::size_t>(i)];
-            if (form == TSumForm::Fused) continue;
-            if (form == TSumForm::Checked && !(HorizontalColumns<1, true>(axis, i, tile.get(), out.get()) & realRows))
-                continue;
-            HorizontalColumnReference(lists[static_cast<std::size_t>(i)], in, count, i, out.get());
-        }
-        std::uint8_t* rows[kBlockRows];
-        for (int r = 0; r < count; ++r) rows[r] = work.ScanLine(r0 + r);
-        StoreTile(out.get(), outBytes, rows, count);
+        TileToWork(lists, axis, in, count, tile.get(), out.get(), work, r0);
     }
+}
+
+// A block of a row-fed source: made into floats once, then taken to every target's work.
+GALERIE_PASS_TARGET void RowFedBlockToTargets(const std::uint8_t* const in[kBlockRows], int count, std::int32_t r0,
+                                              std::int32_t inBytes, float* tile, std::vector<TRowFedTarget>& targets) {
+    LoadTile(in, inBytes, tile);
+    for (TRowFedTarget& target : targets)
+        TileToWork(*target.lists, target.axis, in, count, tile, target.out.get(), target.work, r0);
 }
 
 GALERIE_PASS_TARGET void VerticalRows(TRowWalk work, TRowWalk dest, std::int32_t width,
@@ -166,7 +168,7 @@ GALERIE_PASS_TARGET void VerticalRows(TRowWalk work, TRowWalk dest, std::int32_t
 }
 
 void HorizontalVectorPass(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work, int threads) {
-    if (!TilesFit(source.Width(), work.Width())) {
+    if (!VectorTilesFit(source.Width(), work.Width())) {
         HorizontalPassScalar(source, lists, work, threads);
         return;
     }

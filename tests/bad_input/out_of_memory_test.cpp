@@ -26,9 +26,13 @@ bool AddressSanitizerBuild() {
 }
 
 const std::string kOutOfMemory = "Out of memory.\n";
+// The exit status of a process whose shared libraries could not be loaded.
+constexpr int kLoaderFailed = 127;
 
 // A photograph whose frame header declares 8000 x 6000 pixels over a small picture's data:
-// the decoder fills in the missing rows, so the run needs the full 144 MB bitmap and more.
+// the decoder fills in the missing rows. The command line feeds them to the resampler as
+// they come, so the run needs work bitmaps of a few megabytes and the decoder's own memory,
+// not a 144 MB bitmap.
 samples::TBytes LargeDeclaredPhotograph() {
     return samples::WithFrameSize(samples::Encode({.width = 64, .height = 48}), 8000, 6000);
 }
@@ -38,15 +42,16 @@ TEST(OutOfMemory, EveryFailedAllocationOfARunEndsWithTheMessage) {
     test::TempDir dir;
     const std::string photo = dir.File("large.jpg");
     WriteWholeFile(photo, LargeDeclaredPhotograph());
-    // From "too little for the decoded bitmap" to "enough for the whole run": each limit
+    // From "too little for the program to start" to "enough for the whole run": each limit
     // lets the run get a little further before an allocation fails.
     int outOfMemory = 0, completed = 0;
-    for (rlim_t limit = 160 * kMiB; limit <= 480 * kMiB; limit += 40 * kMiB) {
+    for (rlim_t limit = 40 * kMiB; limit <= 240 * kMiB; limit += 5 * kMiB) {
         SCOPED_TRACE(std::to_string(limit / kMiB) + " MiB");
         const test::TCliResult r =
             test::RunCli({"-q", "-o", dir.Slash() + "out", "--jobs", "1", photo}, dir, std::chrono::seconds(60), limit);
         ASSERT_EQ(r.signal, 0) << r.err;
         ASSERT_FALSE(r.timedOut);
+        if (r.exitCode == kLoaderFailed) continue;  // the libraries did not fit: the program never ran
         if (r.exitCode == 0) {
             ++completed;
         } else {
