@@ -142,8 +142,8 @@ private:
                              TOutputKind kind);
     // a preview whose rows go to the resampler as they are decoded, together with the
     // display image's horizontal pass, when RowFedPreviewFits says both sizes allow it;
-    bool RowFedPreviewFits(const std::string& source, const TJPEGImage& jpeg, double heightLimit,
-                           double widthLimit, const TSizeLimits& displayAhead);
+    bool RowFedPreviewFits(const std::string& source, const TJPEGImage& jpeg, double heightLimit, double widthLimit,
+                           const TSizeLimits& displayAhead);
     TRgbBitmap ScaleRowFedPreview(const std::string& source, TJPEGImage& jpeg, double heightLimit, double widthLimit,
                                   const TSizeLimits& displayAhead);
     // the display image from the horizontal pass that preview kept.

@@ -103,7 +103,8 @@ TRgbBitmap TGallery::ScaleFromKeptWork(const std::string& source, TJPEGImage& jp
     const std::int32_t height = decoded_.sourceHeight;
     decoded_.Clear();
     if (turn == TOrientationTurn::None) {
-        const TTargetSize size = FitTargetSize(width, height, heightLimit, widthLimit, settings_.EnlargeSmallPhotographs());
+        const TTargetSize size =
+            FitTargetSize(width, height, heightLimit, widthLimit, settings_.EnlargeSmallPhotographs());
         if (size.Width == work.Width() && PlainTarget(size)) {
             TRgbBitmap scaled = TargetBitmap(size);
             ResampleVertically(work, scaled, Lanczos3Kernel, kSupport);

@@ -242,7 +242,8 @@ void TJPEGImage::DecodeRows(std::uint8_t* const* rows, int rowsAtOnce, const std
     if (hasBitmap_) {
         for (std::int32_t y = 0; y < bitmap_.Height();) {
             const int count = static_cast<int>(std::min<std::int32_t>(rowsAtOnce, bitmap_.Height() - y));
-            for (int r = 0; r < count; ++r) std::memcpy(rows[r], bitmap_.ScanLine(y + r), static_cast<std::size_t>(bitmap_.Stride()));
+            for (int r = 0; r < count; ++r)
+                std::memcpy(rows[r], bitmap_.ScanLine(y + r), static_cast<std::size_t>(bitmap_.Stride()));
             take(count);
             y += count;
         }

@@ -143,7 +143,7 @@ void HorizontalPassAvx2(const TRgbBitmap& source, const std::vector<TTapList>& l
 }
 
 void RowFedBlockAvx2(const std::uint8_t* const rows[kBlockRows], int count, std::int32_t r0, std::int32_t inBytes,
-                       float* tile, std::vector<TRowFedTarget>& targets) {
+                     float* tile, std::vector<TRowFedTarget>& targets) {
     RowFedBlockToTargets(rows, count, r0, inBytes, tile, targets);
 }
 

@@ -61,14 +61,15 @@ TRowFedResampler::TRowFedResampler(std::int32_t sourceWidth, std::int32_t source
             target.lists = SharedTapLists(sourceWidth, width, axis, kernel, support);
             if (vector_) {
                 target.axis = MakeFastAxis(*target.lists);
-                target.out = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(width) * 3 *
-                                                                            kBlockRows);
+                target.out =
+                    std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(width) * 3 * kBlockRows);
             }
             targets_.push_back(std::move(target));
         }
         const auto rowBytes = static_cast<std::size_t>(sourceWidth) * 3;
         rows_ = std::make_unique_for_overwrite<std::uint8_t[]>(rowBytes * kBlockRows);
-        for (int r = 0; r < kBlockRows; ++r) rowPointers_.push_back(rows_.get() + rowBytes * static_cast<std::size_t>(r));
+        for (int r = 0; r < kBlockRows; ++r)
+            rowPointers_.push_back(rows_.get() + rowBytes * static_cast<std::size_t>(r));
         if (vector_) tile_ = std::make_unique_for_overwrite<float[]>(rowBytes * kBlockRows);
     } catch (const std::bad_alloc&) {
         throw EOutOfResources(kOutOfMemory);

@@ -109,7 +109,8 @@ GALERIE_PASS_TARGET void TileToWork(const std::vector<TTapList>& lists, const TF
     const std::int32_t width = work.Width();
     const std::int32_t outBytes = width * 3;  // fits the tile, so no overflow
     std::int32_t i = 0;
-    for (; i + kColumnsPerCall <= width; i += kColumnsPerCall) HorizontalColumns<kColumnsPerCall, false>(axis, i, tile, out);
+    for (; i + kColumnsPerCall <= width; i += kColumnsPerCall)
+        HorizontalColumns<kColumnsPerCall, false>(axis, i, tile, out);
     for (; i < width; ++i) HorizontalColumns<1, false>(axis, i, tile, out);
     const unsigned realRows = (1u << count) - 1u;
     for (i = 0; i < width; ++i) {

@@ -33,6 +33,8 @@ public:
     std::string watermarkFontName = defaults::kWatermarkFontName;
     bool watermarkBold = defaults::kWatermarkBold, watermarkItalic = defaults::kWatermarkItalic;
     TColor watermarkColor = defaults::kWatermarkColor;
+    // As the command line's settings say (true) or the window's (false); not logged.
+    bool fixedDuringRun = false;
 
     // Every getter appends its field's name here when called.
     std::vector<std::string> reads;
@@ -62,6 +64,7 @@ public:
     bool WatermarkBold() override { return Read("WatermarkBold", watermarkBold); }
     bool WatermarkItalic() override { return Read("WatermarkItalic", watermarkItalic); }
     TColor WatermarkColor() override { return Read("WatermarkColor", watermarkColor); }
+    bool FixedDuringRun() override { return fixedDuringRun; }
 
 private:
     template <typename T>

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <utility>
@@ -19,6 +20,7 @@ void* jpeg_get_large(j_common_ptr cinfo, size_t sizeofobject);
 #include "common/jpeg_fixtures.h"
 #include "common/temp_dir.h"
 #include "common/testdata.h"
+#include "fuzz/jpeg_samples.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -237,6 +239,82 @@ TEST(TJPEGImage, SaveWritesTheEncodedBytesAndNamesAnUncreatableTarget) {
 TEST(TJPEGImage, DecoderLargeBlocksComeFromTheProgramsAllocator) {
     void* bound = ::dlsym(RTLD_DEFAULT, "jpeg_get_large");
     EXPECT_EQ(bound, reinterpret_cast<void*>(&jpeg_get_large));
+}
+
+}  // namespace
+}  // namespace galerie
+
+namespace galerie {
+namespace {
+
+// The pixels DecodeRows hands over, gathered into a bitmap, and the error it raised.
+struct TRowsDecoded {
+    TRgbBitmap bitmap;
+    std::string error = "no error";
+};
+
+TRowsDecoded DecodedInRows(const std::vector<std::uint8_t>& bytes, int rowsAtOnce) {
+    TRowsDecoded out;
+    try {
+        TJPEGImage jpeg;
+        jpeg.LoadFromBytes(bytes);
+        out.bitmap = TRgbBitmap(jpeg.Width(), jpeg.Height());
+        const std::size_t rowBytes = static_cast<std::size_t>(jpeg.Width()) * 3;
+        std::vector<std::vector<std::uint8_t>> buffers(static_cast<std::size_t>(rowsAtOnce),
+                                                       std::vector<std::uint8_t>(rowBytes));
+        std::vector<std::uint8_t*> rows;
+        for (auto& buffer : buffers) rows.push_back(buffer.data());
+        std::int32_t y = 0;
+        jpeg.DecodeRows(rows.data(), rowsAtOnce, [&](int count) {
+            ASSERT_GE(count, 1);
+            ASSERT_LE(count, rowsAtOnce);
+            for (int r = 0; r < count; ++r)
+                std::copy_n(rows[static_cast<std::size_t>(r)], rowBytes, out.bitmap.ScanLine(y + r));
+            y += count;
+        });
+        EXPECT_EQ(y, jpeg.Height());
+    } catch (const std::exception& e) {
+        out.error = e.what();
+    }
+    return out;
+}
+
+TRowsDecoded DecodedWhole(const std::vector<std::uint8_t>& bytes) {
+    TRowsDecoded out;
+    try {
+        TJPEGImage jpeg;
+        jpeg.LoadFromBytes(bytes);
+        jpeg.DecodeTo(out.bitmap);
+    } catch (const std::exception& e) {
+        out.error = e.what();
+    }
+    return out;
+}
+
+TEST(TJPEGImage, DecodeRowsGivesDecodeTosPixelsAndErrors) {
+    auto cutShort = ReadWholeFile(test::TestPhoto("camera-le/olympus_c960.jpg"));
+    cutShort.resize(cutShort.size() * 2 / 3);
+    const samples::TBytes progressive = samples::Encode({.width = 173, .height = 91, .progressive = true});
+    const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
+        {"baseline, odd size", test::EncodeBaseline(test::PatternBitmap(101, 67))},
+        {"progressive", progressive},
+        {"greyscale", samples::Encode({.width = 64, .height = 40, .components = 1})},
+        {"cut short", cutShort},
+        {"too many scans", samples::WithLastScanRepeated(progressive, 1500)},
+        {"CMYK", samples::Encode({.width = 40, .height = 30, .components = 4})},
+        {"not a JPEG", {'B', 'M'}},
+    };
+    for (const auto& [what, bytes] : files) {
+        const TRowsDecoded whole = DecodedWhole(bytes);
+        for (const int rowsAtOnce : {1, 7, 16}) {
+            SCOPED_TRACE(std::string(what) + ", " + std::to_string(rowsAtOnce) + " rows at once");
+            const TRowsDecoded inRows = DecodedInRows(bytes, rowsAtOnce);
+            EXPECT_EQ(inRows.error, whole.error);
+            if (whole.error == "no error") {
+                EXPECT_TRUE(inRows.bitmap == whole.bitmap);
+            }
+        }
+    }
 }
 
 }  // namespace
