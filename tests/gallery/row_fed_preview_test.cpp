@@ -24,7 +24,7 @@ namespace {
 struct TRunFiles {
     std::vector<std::uint8_t> preview, display;
     std::vector<std::string> messages;  // the run's error first, if any
-    std::size_t livePeak = 0;  // the most bytes of large blocks live at once
+    std::size_t livePeak = 0;           // the most bytes of large blocks live at once
 };
 
 // What a scenario does to the run: settings before it starts, and one step at the pump
@@ -117,7 +117,8 @@ TEST(RowFedPreview, GivesTheFilesOfTheWholeSourceForEveryKindOfPhotograph) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const TScenario scenario{c.configure, {}};
-        ExpectSameFiles(RunOne(dir, "fed", c.photograph, true, scenario), RunOne(dir, "whole", c.photograph, false, scenario));
+        ExpectSameFiles(RunOne(dir, "fed", c.photograph, true, scenario),
+                        RunOne(dir, "whole", c.photograph, false, scenario));
     }
 }
 
@@ -147,8 +148,9 @@ TEST(RowFedPreview, DisplayLimitsChangedBeforeTheDisplayImageAreTheOnesUsed) {
 
 TEST(RowFedPreview, ASourceReplacedBetweenTheImagesIsDecodedAgain) {
     const samples::TBytes replacement = samples::Encode({.width = 640, .height = 960, .quality = 90});
-    const TScenario scenario{[](test::FakeSettings&) {},
-                             [&](test::FakeSettings&, const std::string& source) { WriteWholeFile(source, replacement); }};
+    const TScenario scenario{
+        [](test::FakeSettings&) {},
+        [&](test::FakeSettings&, const std::string& source) { WriteWholeFile(source, replacement); }};
     const samples::TBytes photograph = samples::Encode({.width = 1000, .height = 750});
     test::TempDir dir;
     const TRunFiles rowFed = RunOne(dir, "fed", photograph, true, scenario);
