@@ -12,6 +12,7 @@
 #include "gallery/fake_host.h"
 #include "gallery/gallery.h"
 #include "platform/files.h"
+#include "resample/resample.h"
 
 namespace galerie {
 namespace {
@@ -59,6 +60,29 @@ TEST(ExpectedOutputs, EveryTestPhotographMatchesTheReferenceFiles) {
         gallery.Resize(source, dir.File("p.jpg"), 800, 800, TOutputKind::Display);
         EXPECT_EQ(Sha256Of(dir.File("p_nahled.jpg")), row.previewSha);
         EXPECT_EQ(Sha256Of(dir.File("p.jpg")), row.displaySha);
+    }
+}
+
+// The command line's way: settings fixed during the run, the resampler on one thread, so
+// that the rows of each photograph that is not turned go to both images as they are
+// decoded. Each photograph is a run of its own, with the default limits (120 and 800).
+TEST(ExpectedOutputs, RowFedRunsMatchTheReferenceFiles) {
+    const auto rows = ReadExpectedRows();
+    ASSERT_GE(rows.size(), 30u) << "expected-outputs.tsv not found under " << test::TestDataDir();
+    const TResampleThreadsScope oneThread(1);
+    test::TempDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file + " rotation " + row.rotation);
+        test::FakeSettings settings;
+        settings.fixedDuringRun = true;
+        settings.outputFolder = dir.Slash();
+        settings.rotateByExif = row.rotation == "on";
+        test::FakeHost host;
+        host.sources = {test::TestPhoto(row.file)};
+        TGallery gallery(settings, host);
+        gallery.GenerateOrStop();
+        EXPECT_EQ(Sha256Of(dir.File("obr/001_nahled.jpg")), row.previewSha);
+        EXPECT_EQ(Sha256Of(dir.File("obr/001.jpg")), row.displaySha);
     }
 }
 
