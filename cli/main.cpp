@@ -1,4 +1,5 @@
 // galerie-cli: the batch front end of the gallery engine.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -87,9 +88,24 @@ int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
     return 0;
 }
 
+// A run allocates and frees buffers of a few megabytes for every photograph: the source's
+// bytes, the resampler's tiles and small work bitmaps, the encoder's output. By default
+// glibc gives such blocks back to the system when they are freed (they are above its mmap
+// threshold), and the next photograph's come back as fresh pages that the kernel
+// zero-fills: about ten thousand page faults in a run of a dozen photographs. Kept in the
+// heap instead, they are reused; the heap still shrinks once much of it lies free at its
+// top, and the largest blocks (decoded bitmaps) have their own kept arena anyway.
+void KeepFreedBuffersForReuse() {
+    constexpr int kMmapThreshold = 64 << 20;
+    constexpr int kTrimThreshold = 256 << 20;
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedBuffersForReuse();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "exif") {
         args.erase(args.begin());
