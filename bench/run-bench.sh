@@ -11,7 +11,8 @@
 #   CORPUS=folder       the photographs (default /tmp/perfcorpus, made when missing)
 #
 # The rounds interleave the programs, so that a machine busy with other work slows them
-# alike; the CPU time ratios hold steadier than wall times on a shared machine.
+# alike, and rotate their order (see below); the CPU time ratios hold steadier than wall
+# times on a shared machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-3}
@@ -56,12 +57,26 @@ record() {  # name, then the command
   read -r u s w m < <(measure "$@")
   user[$name]+="$u "; sys[$name]+="$s "; wall[$name]+="$w "; rss[$name]+="$m "
 }
+# One measured run of a program by its name.
+run_one() {
+  case $1 in
+    djpeg) record djpeg bash -c "photos=(${photos[*]}); $(declare -f decode_all); decode_all" ;;
+    galerie) record galerie "$cli" -q -o "$work/g/" "${photos[@]}" ;;
+    galerie1) record galerie1 "$cli" -q --jobs 1 -o "$work/g1/" "${photos[@]}" ;;
+    galerie2) record galerie2 "$cli" -q --jobs 2 -o "$work/g2/" "${photos[@]}" ;;
+    baseline1) record baseline1 "$baseline" -q --jobs 1 -o "$work/b1/" "${photos[@]}" ;;
+  esac
+}
+# Each round starts one program later than the round before, so that every program takes
+# every place in the order: on a virtual machine a run that follows another program's
+# exit gets that program's freed pages cold from the host, and a fixed order would charge
+# this to whichever program always comes next.
+order=(djpeg galerie galerie1 galerie2)
+[ -z "$baseline" ] || order+=(baseline1)
 for r in $(seq "$rounds"); do
-  record djpeg bash -c "photos=(${photos[*]}); $(declare -f decode_all); decode_all"
-  record galerie "$cli" -q -o "$work/g/" "${photos[@]}"
-  record galerie1 "$cli" -q --jobs 1 -o "$work/g1/" "${photos[@]}"
-  record galerie2 "$cli" -q --jobs 2 -o "$work/g2/" "${photos[@]}"
-  [ -z "$baseline" ] || record baseline1 "$baseline" -q --jobs 1 -o "$work/b1/" "${photos[@]}"
+  for i in $(seq 0 $((${#order[@]} - 1))); do
+    run_one "${order[$(((i + r - 1) % ${#order[@]}))]}"
+  done
   if [ "$r" -eq 1 ]; then  # ImageMagick is slow; one round is enough for a 5x margin
     record magick bash -c "photos=(${photos[*]}); work=$work; $(declare -f magick_all); magick_all"
   fi
