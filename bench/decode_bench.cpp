@@ -7,6 +7,11 @@
 //       libjpeg with the same settings decoding into one buffer allocated and touched
 //       before the timing (what djpeg does), so the ratio shows our own cost around the
 //       library: the bitmap's memory, the header read twice, the error handling.
+//   BothImagesRowFed/<file>  the command line's way to a photograph's preview (120 pixels)
+//       and display image (800 pixels): the decoded rows fed to both horizontal passes as
+//       they come, then both vertical passes. "x_whole" is how many times less CPU time it
+//       took than the window's way, measured in the same run: DecodeTo, then ResampleBitmap
+//       for each image; "x_libjpeg" as above.
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
@@ -26,6 +31,8 @@ extern "C" {
 #include "bench/bench_support.h"
 #include "platform/files.h"
 #include "platform/jpeg_image.h"
+#include "resample/resample.h"
+#include "resample/row_fed_resampler.h"
 
 namespace galerie {
 namespace {
@@ -146,8 +153,69 @@ void BM_DecodeTo(benchmark::State& state) {
     state.SetLabel(photograph.name);
 }
 
+// The two images' sizes: the longer side 120 and 800 pixels.
+struct TTwoSizes {
+    TRgbBitmap preview, display;
+};
+
+TTwoSizes TargetsFor(std::int32_t width, std::int32_t height) {
+    const auto side = [&](std::int32_t limit, std::int32_t own) {
+        return static_cast<std::int32_t>(std::lround(static_cast<double>(own) * limit / std::max(width, height)));
+    };
+    return {TRgbBitmap(side(120, width), side(120, height), TPixelInit::Unspecified),
+            TRgbBitmap(side(800, width), side(800, height), TPixelInit::Unspecified)};
+}
+
+void BothImagesWhole(const TJPEGImage& jpeg, TTwoSizes& out) {
+    TRgbBitmap bitmap;
+    jpeg.DecodeTo(bitmap);
+    ResampleBitmap(bitmap, out.preview, Lanczos3Kernel, 3.0f);
+    ResampleBitmap(bitmap, out.display, Lanczos3Kernel, 3.0f);
+}
+
+void BothImagesRowFed(const TJPEGImage& jpeg, TTwoSizes& out) {
+    TRowFedResampler fed(jpeg.Width(), jpeg.Height(), {out.preview.Width(), out.display.Width()}, Lanczos3Kernel,
+                         3.0f);
+    jpeg.DecodeRows(fed.RowBuffers(), TRowFedResampler::kRowsAtOnce, [&fed](int count) { fed.AddRows(count); });
+    ResampleVertically(fed.TakeWork(0), out.preview, Lanczos3Kernel, 3.0f);
+    ResampleVertically(fed.TakeWork(1), out.display, Lanczos3Kernel, 3.0f);
+}
+
+void BM_BothImagesRowFed(benchmark::State& state) {
+    const TPhotograph& photograph = ThePhotograph();
+    const TResampleThreadsScope oneThread(1);  // as each photograph of --jobs N is made
+    const TKeepLargeBlocks keep;               // as in a run
+    TJPEGImage jpeg;
+    jpeg.LoadFromBytes(photograph.bytes);
+    TTwoSizes whole = TargetsFor(jpeg.Width(), jpeg.Height());
+    TTwoSizes fed = TargetsFor(jpeg.Width(), jpeg.Height());
+    std::vector<std::uint8_t> kept;
+    const double libjpeg = BaselineSeconds(
+        "libjpeg into a kept buffer", [&] { DecodeIntoKeptBuffer(photograph.bytes, kept); }, ThreadSeconds, 3);
+    BothImagesWhole(jpeg, whole);  // the kept blocks' pages touched once, as after a run's first photograph
+    const double baseline = BaselineSeconds(
+        "DecodeTo and ResampleBitmap twice", [&] { BothImagesWhole(jpeg, whole); }, ThreadSeconds, 3);
+    BothImagesRowFed(jpeg, fed);
+    if (!(fed.preview == whole.preview) || !(fed.display == whole.display)) {
+        state.SkipWithError("the row-fed images differ from the whole-source ones");
+        return;
+    }
+    double spent = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        BothImagesRowFed(jpeg, fed);
+        benchmark::DoNotOptimize(fed.display.Data());
+        spent += ThreadSeconds() - start;
+    }
+    const double each = spent / static_cast<double>(state.iterations());
+    state.counters["x_whole"] = baseline / each;
+    state.counters["x_libjpeg"] = libjpeg / each;
+    state.SetLabel(photograph.name);
+}
+
 BENCHMARK(BM_LibjpegIntoKeptBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeTo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BothImagesRowFed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace galerie
