@@ -174,8 +174,7 @@ void BothImagesWhole(const TJPEGImage& jpeg, TTwoSizes& out) {
 }
 
 void BothImagesRowFed(const TJPEGImage& jpeg, TTwoSizes& out) {
-    TRowFedResampler fed(jpeg.Width(), jpeg.Height(), {out.preview.Width(), out.display.Width()}, Lanczos3Kernel,
-                         3.0f);
+    TRowFedResampler fed(jpeg.Width(), jpeg.Height(), {out.preview.Width(), out.display.Width()}, Lanczos3Kernel, 3.0f);
     jpeg.DecodeRows(fed.RowBuffers(), TRowFedResampler::kRowsAtOnce, [&fed](int count) { fed.AddRows(count); });
     ResampleVertically(fed.TakeWork(0), out.preview, Lanczos3Kernel, 3.0f);
     ResampleVertically(fed.TakeWork(1), out.display, Lanczos3Kernel, 3.0f);
