@@ -124,12 +124,20 @@ bool FileHoldsBytes(const std::string& path, const std::vector<std::uint8_t>& by
     if (::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (static_cast<std::uint64_t>(st.st_size) != bytes.size()) return false;
     std::setvbuf(f.get(), nullptr, _IONBF, 0);  // the pieces are read straight into `piece`
-    std::uint8_t piece[16384];
+    // Pieces of 120 KiB: a photograph takes a few dozen reads instead of hundreds, and the
+    // piece stays below malloc's threshold for blocks of their own, so it costs no fresh pages.
+    constexpr std::size_t kPieceBytes = 120 * 1024;
+    std::unique_ptr<std::uint8_t[]> piece;
+    try {
+        piece = std::make_unique_for_overwrite<std::uint8_t[]>(kPieceBytes);
+    } catch (const std::bad_alloc&) {
+        return false;  // then the file is simply read again
+    }
     std::size_t at = 0;
     for (;;) {
-        const std::size_t got = std::fread(piece, 1, sizeof piece, f.get());
+        const std::size_t got = std::fread(piece.get(), 1, kPieceBytes, f.get());
         if (got == 0) return !std::ferror(f.get()) && at == bytes.size();
-        if (got > bytes.size() - at || std::memcmp(piece, bytes.data() + at, got) != 0) return false;
+        if (got > bytes.size() - at || std::memcmp(piece.get(), bytes.data() + at, got) != 0) return false;
         at += got;
     }
 }

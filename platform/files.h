@@ -28,8 +28,8 @@ void RemoveFile(const std::string& path) noexcept;
 // "Cannot open file \"%s\". %s" with the path and the system's reason.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
-// True when the file can be read and holds exactly these bytes. Compares in small pieces,
-// so that checking a photograph again costs no copy of it; never throws.
+// True when the file can be read and holds exactly these bytes. Compares in pieces, so
+// that checking a photograph again costs no copy of it; never throws.
 bool FileHoldsBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) noexcept;
 
 // Writes the bytes in one piece, creating or truncating the file. Failure throws
