@@ -111,8 +111,11 @@ async function assertShows(page, k) {
   return state;
 }
 
+// Closed, and its history entry left: the dialog closes at once, but the page leaves the
+// entry with history.back(), whose popstate comes later.
 async function viewerIsClosed(page) {
-  await page.waitForFunction(() => !document.querySelector('dialog').open, null, { timeout: 10000 });
+  await page.waitForFunction(() => !document.querySelector('dialog').open && history.state === null, null,
+    { timeout: 10000 });
 }
 
 async function scriptRanFromCaption(page) {
