@@ -3,7 +3,8 @@
 # the floor) and against ImageMagick producing the same two images, all in one run, on the
 # corpus of 12 photographs of 12-24 megapixels. Prints medians and the target ratios.
 #
-#   bench/run-bench.sh [ROUNDS]        (default 3 rounds; needs the build in build/)
+#   bench/run-bench.sh [ROUNDS]        (default 4 rounds; needs the build in build/; 4 or 8
+#                                      rounds balance the order fully, 10 with BASELINE_CLI)
 #
 #   GALERIE_CLI=path    the build to measure (default build/cli/galerie-cli)
 #   BASELINE_CLI=path   an earlier build: its files for the corpus must be byte for byte
@@ -15,7 +16,7 @@
 # times on a shared machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds=${1:-3}
+rounds=${1:-4}
 corpus=${CORPUS:-/tmp/perfcorpus}
 cli=${GALERIE_CLI:-build/cli/galerie-cli}
 baseline=${BASELINE_CLI:-}
@@ -67,16 +68,31 @@ run_one() {
     baseline1) record baseline1 "$baseline" -q --jobs 1 -o "$work/b1/" "${photos[@]}" ;;
   esac
 }
-# Each round starts one program later than the round before, so that every program takes
-# every place in the order: on a virtual machine a run that follows another program's
-# exit gets that program's freed pages cold from the host, and a fixed order would charge
-# this to whichever program always comes next.
+# The order of the programs changes from round to round so that each program follows each
+# other one equally often: on a virtual machine a run that starts right after another
+# program's exit gets that program's freed pages cold from the host, and a fixed (or merely
+# rotated) order would charge this to whichever program always comes next. The orders are
+# the rows of a Williams design: n rounds for an even count of programs, 2n for an odd one.
 order=(djpeg galerie galerie1 galerie2)
 [ -z "$baseline" ] || order+=(baseline1)
+n=${#order[@]}
+first=(0)
+lo=1 hi=$((n - 1))
+while [ ${#first[@]} -lt "$n" ]; do
+  first+=("$lo"); lo=$((lo + 1))
+  [ ${#first[@]} -ge "$n" ] || { first+=("$hi"); hi=$((hi - 1)); }
+done
+round_order() {  # round number from 0: the programs' names in that round's order
+  local k=$(($1 % (n % 2 ? 2 * n : n))) i names=()
+  for i in "${first[@]}"; do names+=("${order[$(((i + k) % n))]}"); done
+  if [ $((n % 2)) -eq 1 ] && [ "$k" -ge "$n" ]; then
+    for ((i = n - 1; i >= 0; i--)); do echo "${names[$i]}"; done
+  else
+    printf '%s\n' "${names[@]}"
+  fi
+}
 for r in $(seq "$rounds"); do
-  for i in $(seq 0 $((${#order[@]} - 1))); do
-    run_one "${order[$(((i + r - 1) % ${#order[@]}))]}"
-  done
+  for name in $(round_order $((r - 1))); do run_one "$name"; done
   if [ "$r" -eq 1 ]; then  # ImageMagick is slow; one round is enough for a 5x margin
     record magick bash -c "photos=(${photos[*]}); work=$work; $(declare -f magick_all); magick_all"
   fi
