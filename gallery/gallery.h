@@ -73,6 +73,12 @@ public:
         CheckStop();
         nextHotPump_ = std::chrono::steady_clock::now() + kHotPumpInterval;
     }
+    // Calls of PumpAndCheckStopInLoop from now on that would return before reading the
+    // clock, and a count of them made at once: a loop with a point per pixel counts its
+    // quiet pixels together and calls the point only where the clock is read, with the
+    // same pumps and stop tests as a call per pixel.
+    std::uint32_t QuietHotCalls() const { return kHotCallsPerClockRead - (hotCalls_ & kHotCallsPerClockRead); }
+    void CountQuietHotCalls(std::uint32_t count) { hotCalls_ += count; }  // count <= QuietHotCalls()
 
     // The stages of a run, each callable on its own (the tests and the fuzz targets drive
     // them one by one). Each reads its settings at the moments the run would.

@@ -70,11 +70,37 @@ void TGallery::CorrectOrientation(const std::string& source, TRgbBitmap& bitmap)
     TurnBitmap(bitmap, OrientationTurn(source));
 }
 
+namespace {
+
+// copy(first, count) over the indices [0, total), with PumpAndCheckStopInLoop's point
+// before every index: the indices between two clock reads are copied in one run and only
+// counted, and the point is called where it reads the clock, before its index is copied.
+template <typename Copy>
+void WithPointPerPixel(TGallery& gallery, std::int32_t total, Copy copy) {
+    std::int32_t at = 0;
+    while (at < total) {
+        const auto quiet = static_cast<std::int32_t>(
+            std::min<std::uint32_t>(gallery.QuietHotCalls(), static_cast<std::uint32_t>(total - at)));
+        if (quiet > 0) {
+            gallery.CountQuietHotCalls(static_cast<std::uint32_t>(quiet));
+            copy(at, quiet);
+            at += quiet;
+        }
+        if (at < total) {
+            gallery.PumpAndCheckStopInLoop();
+            copy(at, 1);
+            ++at;
+        }
+    }
+}
+
+}  // namespace
+
 void TGallery::PassTurnPumpPoints(std::int32_t width, std::int32_t height) {
     for (std::int32_t y = 0; y < height; ++y) {
         Pump();
         CheckStop();
-        for (std::int32_t x = 0; x < width; ++x) PumpAndCheckStopInLoop();
+        WithPointPerPixel(*this, width, [](std::int32_t, std::int32_t) {});
     }
 }
 
@@ -108,13 +134,13 @@ void CopySwappingSides(TGallery& gallery, const TRgbBitmap& bitmap, TRgbBitmap& 
         const std::ptrdiff_t outColumn = reverseRows ? height - 1 - firstY : top;
         for (std::int32_t x = 0; x < width; ++x) {
             // Byte offsets: a pointer stepped past the strip's first row would leave the buffer.
-            std::ptrdiff_t in = firstY * fromRow + static_cast<std::ptrdiff_t>(x) * kPixelBytes;
+            const std::ptrdiff_t in = firstY * fromRow + static_cast<std::ptrdiff_t>(x) * kPixelBytes;
             const std::ptrdiff_t outRow = reverseColumns ? width - 1 - x : x;
-            std::ptrdiff_t out = outRow * toRow + outColumn * kPixelBytes;
-            for (std::int32_t k = 0; k < rows; ++k, in += inStep, out += kPixelBytes) {
-                gallery.PumpAndCheckStopInLoop();
-                std::memcpy(to + out, from + in, kPixelBytes);
-            }
+            const std::ptrdiff_t out = outRow * toRow + outColumn * kPixelBytes;
+            WithPointPerPixel(gallery, rows, [&](std::int32_t first, std::int32_t count) {
+                for (std::int32_t k = first; k < first + count; ++k)
+                    std::memcpy(to + out + k * kPixelBytes, from + in + k * inStep, kPixelBytes);
+            });
         }
     }
 }
@@ -129,11 +155,11 @@ void CopyKeepingSides(TGallery& gallery, const TRgbBitmap& bitmap, TRgbBitmap& s
         gallery.CheckStop();
         const std::uint8_t* in = bitmap.ScanLine(y);
         std::uint8_t* const outRow = scratch.ScanLine(mirrorRows ? height - 1 - y : y);
-        for (std::int32_t x = 0; x < width; ++x, in += kPixelBytes) {
-            gallery.PumpAndCheckStopInLoop();
-            std::memcpy(outRow + static_cast<std::ptrdiff_t>(mirrorColumns ? width - 1 - x : x) * kPixelBytes, in,
-                        kPixelBytes);
-        }
+        WithPointPerPixel(gallery, width, [&](std::int32_t first, std::int32_t count) {
+            for (std::int32_t x = first; x < first + count; ++x)
+                std::memcpy(outRow + static_cast<std::ptrdiff_t>(mirrorColumns ? width - 1 - x : x) * kPixelBytes,
+                            in + static_cast<std::ptrdiff_t>(x) * kPixelBytes, kPixelBytes);
+        });
     }
 }
 
