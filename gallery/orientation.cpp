@@ -138,8 +138,12 @@ void CopySwappingSides(TGallery& gallery, const TRgbBitmap& bitmap, TRgbBitmap& 
             const std::ptrdiff_t outRow = reverseColumns ? width - 1 - x : x;
             const std::ptrdiff_t out = outRow * toRow + outColumn * kPixelBytes;
             WithPointPerPixel(gallery, rows, [&](std::int32_t first, std::int32_t count) {
-                for (std::int32_t k = first; k < first + count; ++k)
-                    std::memcpy(to + out + k * kPixelBytes, from + in + k * inStep, kPixelBytes);
+                // Gathered first, then stored in one piece: one store of up to 48 bytes into
+                // the scratch row instead of two small ones per pixel.
+                std::uint8_t column[kTurnStripRows * kPixelBytes];
+                for (std::int32_t k = 0; k < count; ++k)
+                    std::memcpy(column + k * kPixelBytes, from + in + (first + k) * inStep, kPixelBytes);
+                std::memcpy(to + out + first * kPixelBytes, column, static_cast<std::size_t>(count) * kPixelBytes);
             });
         }
     }
@@ -156,8 +160,14 @@ void CopyKeepingSides(TGallery& gallery, const TRgbBitmap& bitmap, TRgbBitmap& s
         const std::uint8_t* in = bitmap.ScanLine(y);
         std::uint8_t* const outRow = scratch.ScanLine(mirrorRows ? height - 1 - y : y);
         WithPointPerPixel(gallery, width, [&](std::int32_t first, std::int32_t count) {
+            if (!mirrorColumns) {  // the pixels keep their order: one copy
+                std::memcpy(outRow + static_cast<std::ptrdiff_t>(first) * kPixelBytes,
+                            in + static_cast<std::ptrdiff_t>(first) * kPixelBytes,
+                            static_cast<std::size_t>(count) * kPixelBytes);
+                return;
+            }
             for (std::int32_t x = first; x < first + count; ++x)
-                std::memcpy(outRow + static_cast<std::ptrdiff_t>(mirrorColumns ? width - 1 - x : x) * kPixelBytes,
+                std::memcpy(outRow + static_cast<std::ptrdiff_t>(width - 1 - x) * kPixelBytes,
                             in + static_cast<std::ptrdiff_t>(x) * kPixelBytes, kPixelBytes);
         });
     }
