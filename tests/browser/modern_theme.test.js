@@ -118,6 +118,16 @@ async function viewerIsClosed(page) {
     { timeout: 10000 });
 }
 
+// The focus ends on the link with this href. The dialog gives the focus back to the link
+// that opened it as it closes, and the page's close handler, a task later, moves it to the
+// preview last shown: wait for that, then compare (so a failure shows where it is).
+async function focusEndsOn(page, href, message) {
+  const focused = () => page.evaluate(() => document.activeElement.getAttribute('href'));
+  await page.waitForFunction((h) => document.activeElement.getAttribute('href') === h, href, { timeout: 10000 })
+    .catch(() => {});
+  assert.equal(await focused(), href, message);
+}
+
 async function scriptRanFromCaption(page) {
   return page.evaluate(() => window.__pwned !== undefined);
 }
@@ -192,8 +202,7 @@ for (const screen of screens) {
 
       await page.keyboard.press('Escape');
       await viewerIsClosed(page);
-      assert.equal(await page.evaluate(() => document.activeElement.getAttribute('href')),
-        'javascript:display(\'obr/002.jpg\')', 'the focus is back on the preview');
+      await focusEndsOn(page, 'javascript:display(\'obr/002.jpg\')', 'the focus is back on the preview');
       assert.equal(await page.evaluate(() => history.state), null, 'the viewer\'s history entry is left');
     });
 
@@ -228,8 +237,7 @@ for (const screen of screens) {
       await viewerIsClosed(page);
       assert.equal(await page.evaluate(() => window.__samePage), true, 'still the same page');
       assert.equal(page.url(), baseUrl);
-      assert.equal(await page.evaluate(() => document.activeElement.getAttribute('href')),
-        'javascript:display(\'obr/004.jpg\')', 'the focus is on the preview last shown');
+      await focusEndsOn(page, 'javascript:display(\'obr/004.jpg\')', 'the focus is on the preview last shown');
     });
 
     if (screen.touch) {
