@@ -31,8 +31,9 @@ bool SwapsSides(TOrientationTurn turn);
 //
 // When the preview was made with its rows fed to the resampler as they were decoded, the
 // whole source was never in memory: what is kept instead is the horizontal pass of the
-// source (unturned) to the display image's width, sourceWidth x sourceHeight taken to
-// displayWork.Width() x sourceHeight.
+// turned source to the display image's width (displayWork.Width() x the turned height;
+// with rows and columns swapped when the turn swaps the sides), and the size of the source
+// as decoded (sourceWidth x sourceHeight).
 struct TDecodedSource {
     std::vector<std::uint8_t> compressed;
     TRgbBitmap bitmap;

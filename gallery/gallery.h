@@ -147,11 +147,13 @@ private:
     TRgbBitmap ScaleOriented(TOrientedSource oriented, TJPEGImage& jpeg, double heightLimit, double widthLimit,
                              TOutputKind kind);
     // a preview whose rows go to the resampler as they are decoded, together with the
-    // display image's horizontal pass, when RowFedPreviewFits says both sizes allow it;
-    bool RowFedPreviewFits(const std::string& source, const TJPEGImage& jpeg, double heightLimit, double widthLimit,
-                           const TSizeLimits& displayAhead);
+    // display image's horizontal pass, when RowFedPreviewTurn gives the turn they are fed
+    // for (both sizes and the turn allow it);
+    std::optional<TOrientationTurn> RowFedPreviewTurn(const std::string& source, const TJPEGImage& jpeg,
+                                                      double heightLimit, double widthLimit,
+                                                      const TSizeLimits& displayAhead);
     TRgbBitmap ScaleRowFedPreview(const std::string& source, TJPEGImage& jpeg, double heightLimit, double widthLimit,
-                                  const TSizeLimits& displayAhead);
+                                  const TSizeLimits& displayAhead, TOrientationTurn expected);
     // the display image from the horizontal pass that preview kept.
     TRgbBitmap ScaleFromKeptWork(const std::string& source, TJPEGImage& jpeg, double heightLimit, double widthLimit);
 

@@ -92,11 +92,13 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
         jpeg.LoadFromFile(source);
 
     TRgbBitmap scaled;
+    std::optional<TOrientationTurn> fedTurn;
+    if (kind == TOutputKind::Preview && displayAhead && !keptBytes)
+        fedTurn = RowFedPreviewTurn(source, jpeg, heightLimit, widthLimit, *displayAhead);
     if (keptBytes && decoded_.displayWork.Width() > 0)
         scaled = ScaleFromKeptWork(source, jpeg, heightLimit, widthLimit);
-    else if (kind == TOutputKind::Preview && displayAhead && !keptBytes &&
-             RowFedPreviewFits(source, jpeg, heightLimit, widthLimit, *displayAhead))
-        scaled = ScaleRowFedPreview(source, jpeg, heightLimit, widthLimit, *displayAhead);
+    else if (fedTurn)
+        scaled = ScaleRowFedPreview(source, jpeg, heightLimit, widthLimit, *displayAhead, *fedTurn);
     else
         scaled = ScaleWholeSource(source, jpeg, keptBytes, heightLimit, widthLimit, kind);
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "common/jpeg_fixtures.h"
 #include "common/temp_dir.h"
@@ -105,6 +106,18 @@ TEST(RowFedPreview, GivesTheFilesOfTheWholeSourceForEveryKindOfPhotograph) {
         {"a preview of 1 pixel's height", samples::Encode({.width = 900, .height = 6}), none},
         {"orientation 6 with turning off", Turned(landscape, 6), none},
         {"orientation 6 with turning on", Turned(landscape, 6), [](test::FakeSettings& s) { s.rotateByExif = true; }},
+        {"orientation 8, progressive", Turned(samples::Encode({.width = 700, .height = 333, .progressive = true}), 8),
+         [](test::FakeSettings& s) { s.rotateByExif = true; }},
+        {"orientation 5, all codes followed", Turned(landscape, 5),
+         [](test::FakeSettings& s) {
+             s.rotateByExif = true;
+             s.orientationMode = TOrientationMode::All;
+         }},
+        {"orientation 7, all codes followed", Turned(samples::Encode({.width = 333, .height = 500}), 7),
+         [](test::FakeSettings& s) {
+             s.rotateByExif = true;
+             s.orientationMode = TOrientationMode::All;
+         }},
         {"orientation 3, all codes followed", Turned(landscape, 3),
          [](test::FakeSettings& s) {
              s.rotateByExif = true;
@@ -123,15 +136,22 @@ TEST(RowFedPreview, GivesTheFilesOfTheWholeSourceForEveryKindOfPhotograph) {
 }
 
 TEST(RowFedPreview, NeverHoldsTheWholeDecodedPhotograph) {
-    // 2400 x 1800 pixels: a 13 MB bitmap, a large block of the arena when decoded whole.
+    // 2400 x 1800 pixels: a 13 MB bitmap, a large block of the arena when decoded whole;
+    // a quarter turn needs a second one for the turned copy.
     const samples::TBytes photograph = samples::Encode({.width = 2400, .height = 1800});
     const std::size_t bitmapBytes = std::size_t{2400} * 1800 * 3;
-    test::TempDir dir;
-    const TRunFiles whole = RunOne(dir, "whole", photograph, false);
-    const TRunFiles rowFed = RunOne(dir, "fed", photograph, true);
-    ExpectSameFiles(rowFed, whole);
-    EXPECT_GE(whole.livePeak, bitmapBytes);
-    EXPECT_LT(rowFed.livePeak, bitmapBytes / 2);
+    const TScenario turning{[](test::FakeSettings& s) { s.rotateByExif = true; }, {}};
+    const std::pair<const char*, samples::TBytes> photographs[] = {{"as decoded", photograph},
+                                                                   {"turned", Turned(photograph, 6)}};
+    for (const auto& [what, bytes] : photographs) {
+        SCOPED_TRACE(what);
+        test::TempDir dir;
+        const TRunFiles whole = RunOne(dir, "whole", bytes, false, turning);
+        const TRunFiles rowFed = RunOne(dir, "fed", bytes, true, turning);
+        ExpectSameFiles(rowFed, whole);
+        EXPECT_GE(whole.livePeak, bitmapBytes);
+        EXPECT_LT(rowFed.livePeak, bitmapBytes / 2);
+    }
 }
 
 TEST(RowFedPreview, DisplayLimitsChangedBeforeTheDisplayImageAreTheOnesUsed) {
