@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,17 @@ inline std::vector<int> RowLevels(const TRgbBitmap& bitmap, int y, int channel) 
     std::vector<int> levels;
     for (int x = 0; x < bitmap.Width(); ++x) levels.push_back(bitmap.ScanLine(y)[x * 3 + channel]);
     return levels;
+}
+
+// The message of what run() throws, or "no error".
+template <typename Run>
+std::string MessageOf(Run run) {
+    try {
+        run();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "no error";
 }
 
 // Noise from a small fixed generator, so failures repeat.

@@ -69,14 +69,6 @@ TEST(RowFedResampler, GivesTheBytesOfTheReferenceForEveryWidthBlockingAndLevel) 
 }
 
 TEST(RowFedResampler, FailsAsResampleBitmapDoesBeforeAnyRow) {
-    const auto messageOf = [](auto make) -> std::string {
-        try {
-            make();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "no error";
-    };
     struct Case {
         const char* what;
         std::int32_t width, height, target;
@@ -90,12 +82,12 @@ TEST(RowFedResampler, FailsAsResampleBitmapDoesBeforeAnyRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string expected = messageOf([&] {
+        const std::string expected = test::MessageOf([&] {
             TRgbBitmap source(c.width, c.height), dest(c.target, 5);
             ResampleBitmap(source, dest, Lanczos3Kernel, c.support);
         });
         EXPECT_NE(expected, "no error");
-        EXPECT_EQ(messageOf([&] { TRowFedResampler(c.width, c.height, {c.target}, Lanczos3Kernel, c.support); }),
+        EXPECT_EQ(test::MessageOf([&] { TRowFedResampler(c.width, c.height, {c.target}, Lanczos3Kernel, c.support); }),
                   expected);
     }
 }
@@ -111,22 +103,14 @@ TEST(RowFedResampler, RefusesRowsPastTheSourceAndWorkBeforeTheLastRow) {
 }
 
 TEST(ResampleVertically, FewRowsFailAsInResampleBitmap) {
-    const auto messageOf = [](auto run) -> std::string {
-        try {
-            run();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "no error";
-    };
     const std::pair<std::int32_t, std::int32_t> cases[] = {{1, 5}, {5, 1}, {1, 1}, {2, 2}};
     for (const auto& [sourceRows, destRows] : cases) {
         SCOPED_TRACE(std::to_string(sourceRows) + " rows to " + std::to_string(destRows));
-        const std::string expected = messageOf([&] {
+        const std::string expected = test::MessageOf([&] {
             TRgbBitmap source(20, sourceRows), dest(10, destRows);
             ResampleBitmap(source, dest, Lanczos3Kernel, 3.0f);
         });
-        EXPECT_EQ(messageOf([&] {
+        EXPECT_EQ(test::MessageOf([&] {
                       TRowFedResampler fed(20, sourceRows, {10}, Lanczos3Kernel, 3.0f);
                       fed.AddRows(sourceRows);
                       TRgbBitmap dest(10, destRows);

@@ -75,14 +75,6 @@ TEST(TurnedRowFedResampler, GivesTheBytesOfTheReferenceOnTheTurnedImage) {
 }
 
 TEST(TurnedRowFedResampler, FailsAsResampleBitmapDoesOnTheTurnedImage) {
-    const auto messageOf = [](auto run) -> std::string {
-        try {
-            run();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "no error";
-    };
     struct Case {
         const char* what;
         std::int32_t width, height;  // as decoded
@@ -99,11 +91,11 @@ TEST(TurnedRowFedResampler, FailsAsResampleBitmapDoesOnTheTurnedImage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string expected = messageOf([&] {
+        const std::string expected = test::MessageOf([&] {
             TRgbBitmap turned(c.height, c.width), dest(c.target.width, c.target.height);
             ResampleBitmap(turned, dest, Lanczos3Kernel, c.support);
         });
-        EXPECT_EQ(messageOf([&] {
+        EXPECT_EQ(test::MessageOf([&] {
                       TTurnedRowFedResampler fed(c.width, c.height, {c.target.width}, Lanczos3Kernel, c.support,
                                                  {true, false});
                       for (int r = 0; r < c.height; ++r) fed.AddRows(1);
