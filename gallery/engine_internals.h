@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gallery/fit_size.h"
 #include "platform/rgb_bitmap.h"
 
 namespace galerie {
@@ -32,14 +33,11 @@ bool SwapsSides(TOrientationTurn turn);
 // When the preview was made with its rows fed to the resampler as they were decoded, the
 // whole source was never in memory: what is kept instead is the horizontal pass of the
 // turned source to the display image's width (displayWork.Width() x the turned height;
-// with rows and columns swapped when the turn swaps the sides), and the size of the source
-// as decoded (sourceWidth x sourceHeight).
+// with rows and columns swapped when the turn swaps the sides).
 struct TDecodedSource {
     std::vector<std::uint8_t> compressed;
     TRgbBitmap bitmap;
     TRgbBitmap displayWork;
-    std::int32_t sourceWidth = 0;
-    std::int32_t sourceHeight = 0;
     TOrientationTurn turn = TOrientationTurn::None;
     bool valid = false;
     void Clear() { *this = TDecodedSource(); }
@@ -49,6 +47,14 @@ struct TDecodedSource {
 struct TSizeLimits {
     double height;
     double width;
+};
+
+// How a preview is made from fed rows: the turn they are fed for, and the sizes of the
+// preview and of the display image that follows it.
+struct TRowFedPlan {
+    TOrientationTurn turn;
+    TTargetSize preview;
+    TTargetSize display;
 };
 
 }  // namespace galerie

@@ -147,15 +147,18 @@ private:
     TRgbBitmap ScaleOriented(TOrientedSource oriented, TJPEGImage& jpeg, double heightLimit, double widthLimit,
                              TOutputKind kind);
     // a preview whose rows go to the resampler as they are decoded, together with the
-    // display image's horizontal pass, when RowFedPreviewTurn gives the turn they are fed
-    // for (both sizes and the turn allow it);
-    std::optional<TOrientationTurn> RowFedPreviewTurn(const std::string& source, const TJPEGImage& jpeg,
-                                                      double heightLimit, double widthLimit,
-                                                      const TSizeLimits& displayAhead);
+    // display image's horizontal pass, when RowFedPreviewPlan finds that both sizes and
+    // the turn allow it;
+    std::optional<TRowFedPlan> RowFedPreviewPlan(const std::string& source, const TJPEGImage& jpeg, double heightLimit,
+                                                 double widthLimit, const TSizeLimits& displayAhead);
     TRgbBitmap ScaleRowFedPreview(const std::string& source, TJPEGImage& jpeg, double heightLimit, double widthLimit,
-                                  const TSizeLimits& displayAhead, TOrientationTurn expected);
+                                  const TRowFedPlan& plan);
     // the display image from the horizontal pass that preview kept.
     TRgbBitmap ScaleFromKeptWork(const std::string& source, TJPEGImage& jpeg, double heightLimit, double widthLimit);
+    // (when what the preview expected turns out otherwise: the loaded source decoded again,
+    // turned and scaled as a whole.)
+    TRgbBitmap ScaleDecodedAgain(TJPEGImage& jpeg, TOrientationTurn turn, double heightLimit, double widthLimit,
+                                 TOutputKind kind);
 
     // Throws "Cannot create file ..." when the path names one of the source photographs.
     void RefuseToOverwriteSource(const std::string& target);

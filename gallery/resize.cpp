@@ -92,13 +92,13 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
         jpeg.LoadFromFile(source);
 
     TRgbBitmap scaled;
-    std::optional<TOrientationTurn> fedTurn;
+    std::optional<TRowFedPlan> fed;
     if (kind == TOutputKind::Preview && displayAhead && !keptBytes)
-        fedTurn = RowFedPreviewTurn(source, jpeg, heightLimit, widthLimit, *displayAhead);
+        fed = RowFedPreviewPlan(source, jpeg, heightLimit, widthLimit, *displayAhead);
     if (keptBytes && decoded_.displayWork.Width() > 0)
         scaled = ScaleFromKeptWork(source, jpeg, heightLimit, widthLimit);
-    else if (fedTurn)
-        scaled = ScaleRowFedPreview(source, jpeg, heightLimit, widthLimit, *displayAhead, *fedTurn);
+    else if (fed)
+        scaled = ScaleRowFedPreview(source, jpeg, heightLimit, widthLimit, *fed);
     else
         scaled = ScaleWholeSource(source, jpeg, keptBytes, heightLimit, widthLimit, kind);
 

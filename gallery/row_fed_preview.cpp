@@ -72,9 +72,9 @@ void FinishFromWork(const TRgbBitmap& work, TOrientationTurn turn, TRgbBitmap& s
 
 }  // namespace
 
-std::optional<TOrientationTurn> TGallery::RowFedPreviewTurn(const std::string& source, const TJPEGImage& jpeg,
-                                                            double heightLimit, double widthLimit,
-                                                            const TSizeLimits& displayAhead) {
+std::optional<TRowFedPlan> TGallery::RowFedPreviewPlan(const std::string& source, const TJPEGImage& jpeg,
+                                                       double heightLimit, double widthLimit,
+                                                       const TSizeLimits& displayAhead) {
     // The resampler spreads a whole source's horizontal pass over threads; fed rows, it
     // runs on the decoder's thread. With cores to spare the whole source is faster.
     if (ResampleThreads() != 1) return std::nullopt;
@@ -91,26 +91,21 @@ std::optional<TOrientationTurn> TGallery::RowFedPreviewTurn(const std::string& s
     }
     if (!RowFedTurn(turn)) return std::nullopt;
     const bool enlarge = settings_.EnlargeSmallPhotographs();
-    if (!PlainTarget(TurnedTarget(width, height, turn, heightLimit, widthLimit, enlarge)) ||
-        !PlainTarget(TurnedTarget(width, height, turn, displayAhead.height, displayAhead.width, enlarge)))
-        return std::nullopt;
-    return turn;
+    const TRowFedPlan plan{turn, TurnedTarget(width, height, turn, heightLimit, widthLimit, enlarge),
+                           TurnedTarget(width, height, turn, displayAhead.height, displayAhead.width, enlarge)};
+    if (!PlainTarget(plan.preview) || !PlainTarget(plan.display)) return std::nullopt;
+    return plan;
 }
 
 TRgbBitmap TGallery::ScaleRowFedPreview(const std::string& source, TJPEGImage& jpeg, double heightLimit,
-                                        double widthLimit, const TSizeLimits& displayAhead, TOrientationTurn expected) {
+                                        double widthLimit, const TRowFedPlan& plan) {
     const std::int32_t width = jpeg.Width();
     const std::int32_t height = jpeg.Height();
-    const bool enlarge = settings_.EnlargeSmallPhotographs();
-    const TTargetSize previewSize = TurnedTarget(width, height, expected, heightLimit, widthLimit, enlarge);
-    const TTargetSize displaySize =
-        TurnedTarget(width, height, expected, displayAhead.height, displayAhead.width, enlarge);
-    const std::vector<std::int32_t> widths{static_cast<std::int32_t>(previewSize.Width),
-                                           static_cast<std::int32_t>(displaySize.Width)};
-
+    const std::vector<std::int32_t> widths{static_cast<std::int32_t>(plan.preview.Width),
+                                           static_cast<std::int32_t>(plan.display.Width)};
     std::array<TRgbBitmap, 2> work;
-    if (SwapsSides(expected)) {
-        TTurnedRowFedResampler fed(width, height, widths, Lanczos3Kernel, kSupport, SidesOf(expected));
+    if (SwapsSides(plan.turn)) {
+        TTurnedRowFedResampler fed(width, height, widths, Lanczos3Kernel, kSupport, SidesOf(plan.turn));
         work = FedWork(jpeg, fed);
     } else {
         TRowFedResampler fed(width, height, widths, Lanczos3Kernel, kSupport);
@@ -119,22 +114,17 @@ TRgbBitmap TGallery::ScaleRowFedPreview(const std::string& source, TJPEGImage& j
 
     // A fresh photograph's EXIF record is read after the decoding.
     const TOrientationTurn turn = OrientationTurn(source);
-    if (turn != expected) {
-        // The record changed since it was looked at: the photograph is decoded whole.
+    if (turn != plan.turn) {
+        // The record changed since it was looked at.
         work = {};
-        TOrientedSource oriented{TRgbBitmap(), turn};
-        jpeg.DecodeTo(oriented.bitmap);
-        TurnBitmap(oriented.bitmap, turn);
-        return ScaleOriented(std::move(oriented), jpeg, heightLimit, widthLimit, TOutputKind::Preview);
+        return ScaleDecodedAgain(jpeg, turn, heightLimit, widthLimit, TOutputKind::Preview);
     }
     if (turn != TOrientationTurn::None) PassTurnPumpPoints(width, height);  // the turn's points, as if made
 
-    TRgbBitmap scaled = TargetBitmap(previewSize);
+    TRgbBitmap scaled = TargetBitmap(plan.preview);
     FinishFromWork(work[0], turn, scaled);
     decoded_.compressed = jpeg.TakeCompressedData();
     decoded_.displayWork = std::move(work[1]);
-    decoded_.sourceWidth = width;
-    decoded_.sourceHeight = height;
     decoded_.turn = turn;
     decoded_.valid = true;
     return scaled;
@@ -145,11 +135,12 @@ TRgbBitmap TGallery::ScaleFromKeptWork(const std::string& source, TJPEGImage& jp
     // Read as for any kept source.
     const TOrientationTurn turn = OrientationTurn(source);
     TRgbBitmap work = std::move(decoded_.displayWork);
-    const std::int32_t width = decoded_.sourceWidth;
-    const std::int32_t height = decoded_.sourceHeight;
     const TOrientationTurn keptTurn = decoded_.turn;
     decoded_.Clear();
     if (turn == keptTurn) {
+        // jpeg holds the kept bytes, so its size is the size as decoded.
+        const std::int32_t width = jpeg.Width();
+        const std::int32_t height = jpeg.Height();
         // The points of a turn of the source as decoded, as for a kept whole source.
         if (turn != TOrientationTurn::None) PassTurnPumpPoints(width, height);
         const TTargetSize size =
@@ -161,13 +152,17 @@ TRgbBitmap TGallery::ScaleFromKeptWork(const std::string& source, TJPEGImage& jp
             return scaled;
         }
     }
-    // The limits or the turn are not what the preview expected: the source is decoded
-    // again from the same bytes, as a kept source whose turn differs is.
+    // The limits or the turn are not what the preview expected.
     work = TRgbBitmap();
+    return ScaleDecodedAgain(jpeg, turn, heightLimit, widthLimit, TOutputKind::Display);
+}
+
+TRgbBitmap TGallery::ScaleDecodedAgain(TJPEGImage& jpeg, TOrientationTurn turn, double heightLimit, double widthLimit,
+                                       TOutputKind kind) {
     TOrientedSource oriented{TRgbBitmap(), turn};
     jpeg.DecodeTo(oriented.bitmap);
     TurnBitmap(oriented.bitmap, turn);
-    return ScaleOriented(std::move(oriented), jpeg, heightLimit, widthLimit, TOutputKind::Display);
+    return ScaleOriented(std::move(oriented), jpeg, heightLimit, widthLimit, kind);
 }
 
 }  // namespace galerie

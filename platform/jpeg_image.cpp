@@ -1,10 +1,8 @@
 #include "platform/jpeg_image.h"
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -239,16 +237,7 @@ void TJPEGImage::DecodeTo(TRgbBitmap& bitmap) const {
 
 void TJPEGImage::DecodeRows(std::uint8_t* const* rows, int rowsAtOnce, const std::function<void(int)>& take) const {
     if (rowsAtOnce < 1) throw std::invalid_argument("no rows to decode into");
-    if (hasBitmap_) {
-        for (std::int32_t y = 0; y < bitmap_.Height();) {
-            const int count = static_cast<int>(std::min<std::int32_t>(rowsAtOnce, bitmap_.Height() - y));
-            for (int r = 0; r < count; ++r)
-                std::memcpy(rows[r], bitmap_.ScanLine(y + r), static_cast<std::size_t>(bitmap_.Stride()));
-            take(count);
-            y += count;
-        }
-        return;
-    }
+    if (hasBitmap_) throw std::logic_error("DecodeRows decodes loaded data, not a bitmap taken for encoding");
     Decompressor d;
     StartDecoding(d, data_, maxPixels_);
     if (!StartDecodeC(d)) ThrowDecodeError(d);

@@ -39,7 +39,7 @@ public:
     // The same decode, handing the rows over in blocks instead of filling a bitmap:
     // rows[0 .. rowsAtOnce - 1] are buffers of Width() pixels, 3 bytes each; after each
     // block, take(count) is called with the first count buffers filled, top to bottom.
-    // The same pixels and the same errors as DecodeTo.
+    // The same pixels and the same errors as DecodeTo; only for loaded data.
     void DecodeRows(std::uint8_t* const* rows, int rowsAtOnce, const std::function<void(int)>& take) const;
 
     // Takes the bitmap's pixels for encoding; the compressed data held so far is dropped.

@@ -8,14 +8,8 @@ namespace galerie {
 
 void HorizontalRowsReference(const TRgbBitmap& source, const std::vector<TTapList>& lists, TRgbBitmap& work,
                              std::int32_t first, std::int32_t last) {
-    const std::int32_t width = work.Width();
-    for (std::int32_t r = first; r < last; ++r) {
-        const std::uint8_t* in = source.ScanLine(r);
-        std::uint8_t* out = work.ScanLine(r);
-        const auto pixelOf = [in](std::int32_t x) { return in + static_cast<std::ptrdiff_t>(x) * 3; };
-        for (std::int32_t i = 0; i < width; ++i)
-            OutputPixelReference(lists[static_cast<std::size_t>(i)], pixelOf, out + static_cast<std::ptrdiff_t>(i) * 3);
-    }
+    for (std::int32_t r = first; r < last; ++r)
+        HorizontalRowReference(lists, source.ScanLine(r), work.ScanLine(r), work.Width());
 }
 
 void VerticalColumnsReference(TRowWalk work, TRowWalk dest, const std::vector<TTapList>& lists, std::int32_t first,

@@ -62,6 +62,15 @@ inline void OutputPixelReference(const TTapList& list, PixelOf pixelOf, std::uin
     out[2] = ByteFromSum(red);
 }
 
+// One row of the horizontal pass in long double: the width pixels of out from the source
+// row in (3 bytes a pixel), one list per output pixel.
+inline void HorizontalRowReference(const std::vector<TTapList>& lists, const std::uint8_t* in, std::uint8_t* out,
+                                   std::int32_t width) {
+    const auto pixelOf = [in](std::int32_t x) { return in + static_cast<std::ptrdiff_t>(x) * 3; };
+    for (std::int32_t i = 0; i < width; ++i)
+        OutputPixelReference(lists[static_cast<std::size_t>(i)], pixelOf, out + static_cast<std::ptrdiff_t>(i) * 3);
+}
+
 // Rows a block of the vector horizontal pass holds: sixteen rows make the sixteen lanes.
 inline constexpr int kBlockRows = 16;
 

@@ -1,42 +1,18 @@
 #include "resample/row_fed_resampler.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 #include <stdexcept>
 
 #include "platform/errors.h"
 #include "resample/reference_passes.h"
 #include "resample/tap_list.h"
+#include "resample/two_pass.h"
 #include "resample/vector_passes.h"
 
 namespace galerie {
 
 static_assert(TRowFedResampler::kRowsAtOnce == kBlockRows, "a handed-over block is one block of the vector pass");
-
-namespace {
-
-void CheckSourceAndSupport(std::int32_t sourceWidth, std::int32_t sourceHeight, float support) {
-    if (sourceWidth < 1 || sourceHeight < 1) throw EInvalidGraphicOperation(kSourceTooSmall);
-    // A support of 0 or less, or one that is not a number, has no sensible window.
-    if (!(support > 0.0f) || !std::isfinite(support)) throw EInvalidGraphicOperation(kInvalidSupport);
-}
-
-// Rows of the block in the long double form, for the scalar level and for widths the
-// vector tiles cannot hold.
-void ReferenceRows(const std::uint8_t* const* rows, int count, std::int32_t r0, TRowFedTarget& target) {
-    const std::vector<TTapList>& lists = *target.lists;
-    const std::int32_t width = target.work.Width();
-    for (int r = 0; r < count; ++r) {
-        const std::uint8_t* in = rows[r];
-        std::uint8_t* out = target.work.ScanLine(r0 + r);
-        const auto pixelOf = [in](std::int32_t x) { return in + static_cast<std::ptrdiff_t>(x) * 3; };
-        for (std::int32_t i = 0; i < width; ++i)
-            OutputPixelReference(lists[static_cast<std::size_t>(i)], pixelOf, out + static_cast<std::ptrdiff_t>(i) * 3);
-    }
-}
-
-}  // namespace
 
 TRowFedResampler::TRowFedResampler(std::int32_t sourceWidth, std::int32_t sourceHeight,
                                    const std::vector<std::int32_t>& widths, TFilterKernel kernel, float support)
@@ -93,7 +69,11 @@ void TRowFedResampler::AddRows(int count) {
         else
             RowFedBlockAvx2(rows, count, r0, inBytes, tile_.get(), targets_);
     } else {
-        for (TRowFedTarget& target : targets_) ReferenceRows(rowPointers_.data(), count, r0, target);
+        // The long double form, for the scalar level and for widths the vector tiles cannot hold.
+        for (TRowFedTarget& target : targets_)
+            for (int r = 0; r < count; ++r)
+                HorizontalRowReference(*target.lists, rowPointers_[static_cast<std::size_t>(r)],
+                                       target.work.ScanLine(r0 + r), target.work.Width());
     }
     rowsDone_ += count;
 }

@@ -1,13 +1,13 @@
 #include "resample/turned_row_fed_resampler.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
 
 #include "platform/errors.h"
+#include "resample/two_pass.h"
 #include "resample/vector_passes.h"
 
 namespace galerie {
@@ -21,15 +21,6 @@ struct TTurnedRowFedResampler::TTarget {
     std::vector<std::int32_t> firstRowAfter;  // lowest firstRow of order[n ..], per n
     std::size_t next = 0;                     // order[next] is the next column to make
 };
-
-namespace {
-
-void CheckSourceAndSupport(std::int32_t width, std::int32_t height, float support) {
-    if (width < 1 || height < 1) throw EInvalidGraphicOperation(kSourceTooSmall);
-    if (!(support > 0.0f) || !std::isfinite(support)) throw EInvalidGraphicOperation(kInvalidSupport);
-}
-
-}  // namespace
 
 TTurnedRowFedResampler::TTurnedRowFedResampler(std::int32_t decodedWidth, std::int32_t decodedHeight,
                                                const std::vector<std::int32_t>& widths, TFilterKernel kernel,

@@ -24,9 +24,7 @@ void RunSteps(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, 
     const std::int32_t dstH = Dest.Height();
     const std::int32_t srcW = Source.Width();
     const std::int32_t srcH = Source.Height();
-    if (srcW < 1 || srcH < 1) throw EInvalidGraphicOperation(kSourceTooSmall);
-    // A support of 0 or less, or one that is not a number, has no sensible window.
-    if (!(Support > 0.0f) || !std::isfinite(Support)) throw EInvalidGraphicOperation(kInvalidSupport);
+    CheckSourceAndSupport(srcW, srcH, Support);
 
     // The work bitmap and every list are owned here and released on every path. A Dest
     // without pixels (a side below 1) gives an empty work bitmap, and fails below with the
@@ -48,6 +46,12 @@ void RunSteps(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, 
 }
 
 }  // namespace
+
+void CheckSourceAndSupport(std::int32_t sourceWidth, std::int32_t sourceHeight, float support) {
+    if (sourceWidth < 1 || sourceHeight < 1) throw EInvalidGraphicOperation(kSourceTooSmall);
+    // A support of 0 or less, or one that is not a number, has no sensible window.
+    if (!(support > 0.0f) || !std::isfinite(support)) throw EInvalidGraphicOperation(kInvalidSupport);
+}
 
 void RunTwoPasses(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support,
                   const TPassFunctions& passes, int threads) {

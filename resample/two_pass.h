@@ -26,6 +26,10 @@ struct TPassFunctions {
     void (*Vertical)(TRowWalk work, TRowWalk dest, std::int32_t width, const std::vector<TTapList>& lists, int threads);
 };
 
+// "Source bitmap too small" for a source without pixels, "Invalid filter support" for a
+// support of 0 or less or one that is not a number: the checks every form makes first.
+void CheckSourceAndSupport(std::int32_t sourceWidth, std::int32_t sourceHeight, float support);
+
 void RunTwoPasses(const TRgbBitmap& Source, TRgbBitmap& Dest, TFilterKernel Kernel, float Support,
                   const TPassFunctions& passes, int threads);
 
