@@ -29,4 +29,12 @@ void TCliHost::ShowMessage(const std::string& text) {
     if (!quiet_) messages_ << text << '\n';
 }
 
+void TCliHost::SourceBytesTaken(const std::string& target, const std::vector<std::uint8_t>& bytes) {
+    if (converted_) converted_->Taken(target, bytes);
+}
+
+void TCliHost::OutputWritten(const std::string& target) {
+    if (converted_) converted_->Written(target);
+}
+
 }  // namespace galerie::cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/progress_reporter.h"
+#include "cli/update/converted_sources.h"
 #include "gallery/gallery.h"
 #include "gallery/run_host.h"
 #include "platform/file_set.h"
@@ -32,11 +33,16 @@ public:
     void SetProgressPosition(int position) override;
     void Pump() override;
     void ShowMessage(const std::string& text) override;
+    void SourceBytesTaken(const std::string& target, const std::vector<std::uint8_t>& bytes) override;
+    void OutputWritten(const std::string& target) override;
 
     TProgressReporter& Progress() { return progress_; }
     const std::vector<std::string>& Sources() const { return sources_; }
     // The photographs, identified once for the run's source check.
     const TFileSet& SourceFiles() const { return sourceFiles_; }
+    // Where the conversions of a run are recorded (null: nowhere); see TConvertedSources.
+    void RecordConversionsIn(TConvertedSources* converted) { converted_ = converted; }
+    TConvertedSources* Conversions() const { return converted_; }
 
 private:
     std::vector<std::string> sources_;
@@ -45,6 +51,7 @@ private:
     std::ostream& messages_;
     bool quiet_;
     TRunState state_ = TRunState::Idle;
+    TConvertedSources* converted_ = nullptr;
 };
 
 }  // namespace galerie::cli

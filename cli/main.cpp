@@ -14,6 +14,7 @@
 #include "cli/parallel_run.h"
 #include "cli/photograph_failures.h"
 #include "cli/stop_signal.h"
+#include "cli/update/linked_image_folder.h"
 #include "cli/update/source_hash_cache.h"
 #include "cli/update/update_run.h"
 #include "gallery/gallery.h"
@@ -56,8 +57,8 @@ int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
             const TResampleThreadsScope cores(jobs);
             // With -k a photograph that fails is left out as in a full run; without it the
             // update ends with the photograph's error, named as a full run names it.
-            const cli::TUpdateSettings update{options.dryRun, cli::DefaultCacheFolder(), &std::cout, nullptr,
-                                              &failures};
+            const cli::TUpdateSettings update{options.dryRun, cli::DefaultCacheFolder(), &std::cout, nullptr, &failures,
+                                              &std::cerr};
             const cli::TUpdateCounts counts = cli::RunUpdate(settings, host, update);
             if (!options.quiet || options.dryRun) std::cout << cli::UpdateSummary(counts, options.dryRun) << '\n';
             if (failures.AnyLeftOut()) {
@@ -128,6 +129,10 @@ int main(int argc, char** argv) {
         return RunGallery(options, argc, argv);
     } catch (const galerie::cli::UsageError& e) {
         std::cerr << "galerie-cli: " << e.what() << "\n\n" << galerie::cli::HelpText();
+        return kExitUsage;
+    } catch (const galerie::cli::ELinkedImageFolder& e) {
+        // Not the whole help: the one line says what to change.
+        std::cerr << "galerie-cli: " << e.what() << '\n';
         return kExitUsage;
     } catch (const galerie::EAbort&) {
         std::cerr << "Zastaveno.\n";

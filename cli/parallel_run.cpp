@@ -20,10 +20,12 @@ namespace {
 
 // State shared by the worker threads.
 struct TSharedRun {
-    explicit TSharedRun(const TCliHost& host) : sources(host.Sources()), sourceFiles(host.SourceFiles()) {}
+    explicit TSharedRun(const TCliHost& host)
+        : sources(host.Sources()), sourceFiles(host.SourceFiles()), converted(host.Conversions()) {}
 
     const std::vector<std::string>& sources;  // the command line's list, which never changes
     const TFileSet& sourceFiles;
+    TConvertedSources* converted;  // null: not recorded
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     std::atomic<bool> stop{false};  // Ctrl-C seen, or another photograph failed
@@ -54,6 +56,12 @@ public:
         if (StopRequested()) run_.stop.store(true);
     }
     void ShowMessage(const std::string&) override {}
+    void SourceBytesTaken(const std::string& target, const std::vector<std::uint8_t>& bytes) override {
+        if (run_.converted) run_.converted->Taken(target, bytes);
+    }
+    void OutputWritten(const std::string& target) override {
+        if (run_.converted) run_.converted->Written(target);
+    }
 
 private:
     TSharedRun& run_;

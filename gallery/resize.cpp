@@ -90,6 +90,7 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
         jpeg.LoadFromBytes(std::move(decoded_.compressed));
     else
         jpeg.LoadFromFile(source);
+    host_.SourceBytesTaken(target, jpeg.CompressedData());
 
     TRgbBitmap scaled;
     std::optional<TRowFedPlan> fed;
@@ -118,6 +119,7 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
     jpeg.Assign(std::move(scaled));
     RefuseToOverwriteSource(target);
     jpeg.SaveToFile(target);
+    host_.OutputWritten(target);
 }
 
 }  // namespace galerie

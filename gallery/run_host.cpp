@@ -13,4 +13,8 @@ bool TRunHost::IsSourcePhotograph(const std::string& path) {
     return SameFileAsAny(path, sources);
 }
 
+void TRunHost::SourceBytesTaken(const std::string&, const std::vector<std::uint8_t>&) {}
+
+void TRunHost::OutputWritten(const std::string&) {}
+
 }  // namespace galerie

@@ -3,7 +3,9 @@
 // information box. The window, the command line and the tests each implement it.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace galerie {
 
@@ -46,6 +48,12 @@ public:
 
     // The plain information box (end of a run); returns when the user has closed it.
     virtual void ShowMessage(const std::string& text) = 0;
+
+    // The compressed bytes about to be decoded for `target`, then the target written from
+    // them: a front end that records what each output was made of hashes the very bytes
+    // converted here, not the file as it was earlier or is later. The defaults ignore both.
+    virtual void SourceBytesTaken(const std::string& target, const std::vector<std::uint8_t>& bytes);
+    virtual void OutputWritten(const std::string& target);
 
     // Screen resolution used for the watermark's font size in points.
     virtual int ScreenPixelsPerInch() { return 96; }

@@ -162,6 +162,15 @@ TFileDescriptor::~TFileDescriptor() {
     if (descriptor_ >= 0) ::close(descriptor_);
 }
 
+TFileDescriptor& TFileDescriptor::operator=(TFileDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        descriptor_ = other.descriptor_;
+        other.descriptor_ = -1;
+    }
+    return *this;
+}
+
 namespace {
 
 // The size of an open file; a folder, or a file whose state cannot be read, throws

@@ -57,7 +57,7 @@ public:
     explicit TFileDescriptor(int descriptor) : descriptor_(descriptor) {}
     ~TFileDescriptor();
     TFileDescriptor(TFileDescriptor&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
-    TFileDescriptor& operator=(TFileDescriptor&&) = delete;
+    TFileDescriptor& operator=(TFileDescriptor&& other) noexcept;
     int Get() const { return descriptor_; }
 
 private:

@@ -26,6 +26,8 @@ public:
 
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
+    // The compressed bytes loaded last (empty once taken or replaced by a bitmap).
+    const std::vector<std::uint8_t>& CompressedData() const { return data_; }
     // Hands the compressed bytes over; the object keeps its header values and can still
     // take a bitmap and encode it, but no longer decode.
     std::vector<std::uint8_t> TakeCompressedData() { return std::move(data_); }

@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/folder_beneath.h"
 
 namespace galerie {
 
@@ -30,19 +32,32 @@ std::string RandomSuffix() {
 }  // namespace
 
 TReplaceFile::TReplaceFile(std::string target) : target_(std::move(target)) {
+    int statFlags = 0;
+    folder_ = AT_FDCWD;
+    targetName_ = target_;
+    if (const TFolderBeneath* territory = WriteTerritory()) {
+        if (const auto name = territory->NameOf(target_)) {
+            parent_ = territory->OpenParent(*name);
+            if (parent_.Get() < 0) Fail(errno);
+            folder_ = parent_.Get();
+            targetName_ = std::filesystem::path(*name).filename().string();
+            statFlags = AT_SYMLINK_NOFOLLOW;  // a planted link is replaced, not followed
+        }
+    }
     // Refuse what creating or truncating the target would refuse: a rename would
     // otherwise replace a read-only file, or fail only after the whole page is written.
     struct stat st {};
-    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    const bool exists = ::fstatat(folder_, targetName_.c_str(), &st, statFlags) == 0;
     if (exists && S_ISDIR(st.st_mode)) Fail(EISDIR);
-    if (exists && ::access(target_.c_str(), W_OK) != 0) Fail(errno);
+    if (exists && !S_ISLNK(st.st_mode) && ::faccessat(folder_, targetName_.c_str(), W_OK, 0) != 0) Fail(errno);
 
     // The suffix keeps the temporary file in the target's folder, so the rename at the
     // end is atomic whatever the folder part of the path looks like.
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
-        temporary_ = target_ + RandomSuffix();
-        fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const std::string suffix = RandomSuffix();
+        temporaryName_ = targetName_ + suffix;
+        fd = ::openat(folder_, temporaryName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) Fail(errno);
     }
     if (fd < 0) Fail(EEXIST);
@@ -53,14 +68,14 @@ TReplaceFile::TReplaceFile(std::string target) : target_(std::move(target)) {
     if (!file_) {
         const int err = errno;
         ::close(fd);
-        ::unlink(temporary_.c_str());
+        ::unlinkat(folder_, temporaryName_.c_str(), 0);
         Fail(err);
     }
 }
 
 TReplaceFile::~TReplaceFile() {
     if (file_) std::fclose(file_);
-    if (!committed_) ::unlink(temporary_.c_str());
+    if (!committed_ && !temporaryName_.empty()) ::unlinkat(folder_, temporaryName_.c_str(), 0);
 }
 
 void TReplaceFile::Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
@@ -76,7 +91,7 @@ void TReplaceFile::Commit() {
     std::FILE* file = file_;
     file_ = nullptr;
     if (std::fclose(file) != 0) Fail(errno);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(errno);
+    if (::renameat(folder_, temporaryName_.c_str(), folder_, targetName_.c_str()) != 0) Fail(errno);
     committed_ = true;
 }
 

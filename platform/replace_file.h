@@ -1,9 +1,14 @@
 // A file written beside its target and renamed onto it when complete, so a write that
-// fails or is interrupted never leaves a half-written file where a good one stood.
+// fails or is interrupted never leaves a half-written file where a good one stood. A
+// target below the run's write territory (folder_beneath.h) is reached through it: a
+// symbolic link on its way is refused ("Too many levels of symbolic links"), and a link
+// at the target's own name is replaced, never written through.
 #pragma once
 
 #include <cstdio>
 #include <string>
+
+#include "platform/files.h"
 
 namespace galerie {
 
@@ -32,7 +37,11 @@ private:
     [[noreturn]] void Fail(int errorNumber) const;
 
     std::string target_;
-    std::string temporary_;
+    // The folder the names below are taken in: the territory's folder of the target, or
+    // the working folder (AT_FDCWD) with both names as whole paths.
+    TFileDescriptor parent_{-1};
+    int folder_ = -1;
+    std::string targetName_, temporaryName_;
     std::FILE* file_ = nullptr;
     bool committed_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <xxhash.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -44,6 +46,20 @@ std::string HashFileContent(const std::string& path) {
         const std::size_t got = file.Read(piece.data(), piece.size());
         if (got == 0) break;
         XXH3_128bits_update(state.get(), piece.data(), got);
+    }
+    return Hex(XXH3_128bits_digest(state.get()));
+}
+
+std::string HashOpenFile(int descriptor, const std::string& path) {
+    const std::unique_ptr<XXH3_state_t, TStateFree> state(XXH3_createState());
+    if (!state || XXH3_128bits_reset(state.get()) != XXH_OK) throw EOutOfResources(kOutOfMemory);
+    std::vector<unsigned char> piece(kPieceBytes);
+    for (;;) {
+        const ssize_t got = ::read(descriptor, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw EFOpenError(FormatMessage("Cannot open file \"%s\". %s", {path, SystemReason(errno)}));
+        if (got == 0) break;
+        XXH3_128bits_update(state.get(), piece.data(), static_cast<std::size_t>(got));
     }
     return Hex(XXH3_128bits_digest(state.get()));
 }

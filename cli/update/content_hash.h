@@ -12,6 +12,10 @@ namespace galerie::cli {
 // "Cannot open file "%s". %s" with the path and the system's reason.
 std::string HashFileContent(const std::string& path);
 
+// Hashes what is left to read of an open file; a failed read throws "Cannot open file"
+// with `path` and the system's reason.
+std::string HashOpenFile(int descriptor, const std::string& path);
+
 // Hashes bytes in memory.
 std::string HashBytes(const void* data, std::size_t size);
 

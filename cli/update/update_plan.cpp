@@ -1,21 +1,15 @@
 #include "cli/update/update_plan.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <filesystem>
 
 #include "cli/update/content_hash.h"
+#include "gallery/gallery_defaults.h"
 #include "platform/replace_file.h"
 
 namespace galerie::cli {
 
 namespace {
-
-bool IsRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string KeyOf(const TOutputRecord& r) { return r.source + ' ' + r.recipe; }
 
@@ -31,49 +25,79 @@ bool IsTemporaryOf(const std::string& name, const std::string& target) {
 
 // The temporary files that a run stopped by a power failure left beside the names it was
 // writing: the program's own, holding a private photograph under a name no page links.
-std::vector<std::string> LeftTemporaries(const std::string& outputFolder, const std::set<std::string>& pending) {
+std::vector<std::string> LeftTemporaries(const TFolderBeneath& folder, const std::set<std::string>& pending) {
     std::map<std::filesystem::path, std::set<std::string>> targetsOfFolder;
     for (const auto& name : pending) {
         const std::filesystem::path path(name);
         targetsOfFolder[path.parent_path()].insert(path.filename().string());
     }
     std::vector<std::string> left;
-    for (const auto& [folder, targets] : targetsOfFolder) {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(outputFolder + folder.string(), ec)) {
-            const std::string file = entry.path().filename().string();
+    for (const auto& [parent, targets] : targetsOfFolder) {
+        for (const std::string& file : folder.List(parent.string())) {
             const auto marker = file.rfind(kTemporaryFileMarker);
             if (marker == std::string::npos || !targets.count(file.substr(0, marker))) continue;
-            if (IsTemporaryOf(file, file.substr(0, marker)) && IsRegularFile(entry.path().string()))
-                left.push_back((folder / file).string());
+            const std::string name = (parent / file).string();
+            if (IsTemporaryOf(file, file.substr(0, marker)) && folder.IsRegularFile(name)) left.push_back(name);
         }
     }
     return left;
 }
 
+// The content hash of a regular file below the folder; "" for anything else or a file
+// that cannot be read.
+std::string HashBelow(const TFolderBeneath& folder, const std::string& name) {
+    const TFileDescriptor file = folder.OpenRegularForReading(name);
+    if (file.Get() < 0) return {};
+    try {
+        return HashOpenFile(file.Get(), folder.Path() + name);
+    } catch (const std::exception&) {
+        return {};  // unreadable: not recognisably ours
+    }
+}
+
 }  // namespace
 
-TOwnedFiles FindOwnedFiles(const std::string& outputFolder, const TManifest& manifest) {
-    TOwnedFiles found;
-    std::map<std::string, std::string> hashOfName;  // each file read once, "" when it is not there
-    for (const auto& rec : manifest.outputs) {
-        auto [at, added] = hashOfName.try_emplace(rec.name);
-        if (added) {
-            const std::string path = outputFolder + rec.name;
-            try {
-                if (IsRegularFile(path)) at->second = HashFileContent(path);
-            } catch (const std::exception&) {
-                // unreadable: not recognisably ours
-            }
+bool IsOutputImageName(const std::string& name) {
+    const std::string file = std::filesystem::path(name).filename().string();
+    std::string stem;
+    for (const char* suffix : {kPreviewNameSuffix, kDisplayNameSuffix})
+        if (file.size() > std::string(suffix).size() && file.ends_with(suffix)) {
+            stem = file.substr(0, file.size() - std::string(suffix).size());
+            break;
         }
-        if (!at->second.empty() && at->second == rec.hash) {
+    std::size_t digits = 0;
+    while (digits < stem.size() && std::isdigit(static_cast<unsigned char>(stem[stem.size() - 1 - digits]))) ++digits;
+    return digits >= 3;
+}
+
+bool IsOutputFileName(const std::string& name) {
+    const auto marker = name.rfind(kTemporaryFileMarker);
+    if (marker != std::string::npos && IsTemporaryOf(name, name.substr(0, marker)))
+        return IsOutputImageName(name.substr(0, marker));
+    return IsOutputImageName(name);
+}
+
+TOwnedFiles FindOwnedFiles(const TFolderBeneath& folder, const TManifest& manifest,
+                           const std::function<bool(const std::string&)>& isSourcePhotograph) {
+    TOwnedFiles found;
+    std::map<std::string, std::string> hashOfName;  // each file read once, "" when it is not ours to take
+    auto hashOf = [&](const std::string& name) -> const std::string& {
+        auto [at, added] = hashOfName.try_emplace(name);
+        if (added && IsOutputFileName(name) && !isSourcePhotograph(folder.Path() + name))
+            at->second = HashBelow(folder, name);
+        return at->second;
+    };
+    for (const auto& rec : manifest.outputs) {
+        const std::string& hash = hashOf(rec.name);
+        if (!hash.empty() && hash == rec.hash) {
             found.verified.push_back(rec);
             found.owned.insert(rec.name);
         }
     }
     for (const auto& name : manifest.pending)
-        if (IsRegularFile(outputFolder + name)) found.owned.insert(name);
-    for (const auto& name : LeftTemporaries(outputFolder, manifest.pending)) found.owned.insert(name);
+        if (!found.owned.count(name) && folder.IsRegularFile(name)) found.unknown.push_back(name);
+    for (const auto& name : LeftTemporaries(folder, manifest.pending))
+        if (IsOutputFileName(name)) found.owned.insert(name);
     return found;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "cli/update/manifest.h"
 #include "cli/update/output_recipe.h"
+#include "platform/folder_beneath.h"
 
 namespace galerie::cli {
 
@@ -35,12 +37,24 @@ struct TWantedOutput {
 struct TOwnedFiles {
     std::vector<TOutputRecord> verified;  // records whose file holds the recorded bytes
     std::set<std::string> owned;          // names of existing files that are the program's
+    // Pending names whose file holds bytes no record knows (a run was killed while it wrote
+    // them, or someone else put them there): left as they are, and reported.
+    std::vector<std::string> unknown;
 };
 
-// Reads every recorded file once and keeps the records that still hold (a file that was
-// changed or replaced is nobody's: never reused, never deleted). Pending names whose file
-// exists are owned too. Files that are not regular files are never owned.
-TOwnedFiles FindOwnedFiles(const std::string& outputFolder, const TManifest& manifest);
+// True for a name the program gives its images: anything, at least three digits, then
+// "_nahled.jpg" or ".jpg". Nothing else in the folder is ever taken as an output.
+bool IsOutputImageName(const std::string& name);
+// The same, or the temporary name of such a file on its way (see kTemporarySuffixDigits).
+bool IsOutputFileName(const std::string& name);
+
+// Reads every recorded file once, through the folder (never through a symbolic link), and
+// keeps the records that still hold: a file that was changed or replaced is nobody's and
+// is never reused, moved or deleted; so is a file that is one of the photographs
+// (`isSourcePhotograph` asks the run's source set by path), and any name the program
+// would not give an image. The temporary files left beside pending names are owned.
+TOwnedFiles FindOwnedFiles(const TFolderBeneath& folder, const TManifest& manifest,
+                           const std::function<bool(const std::string&)>& isSourcePhotograph);
 
 struct TTransfer {
     std::string from, to;  // names

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <utility>
 
 #include "cli/update/content_hash.h"
+#include "cli/update/converted_sources.h"
+#include "cli/update/linked_image_folder.h"
 #include "cli/update/source_hash_cache.h"
 #include "cli/update/update_plan.h"
 #include "cli/update/wanted_outputs.h"
@@ -19,16 +22,34 @@
 #include "gallery/gallery.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/folder_beneath.h"
 #include "platform/replace_file.h"
 
 namespace galerie::cli {
 
+namespace {
+
+// Why an update refuses to touch a path that the run's output folder does not hold.
+constexpr const char* kOutsideOutputFolderReason = "The file is not below the output folder";
+
+// The name below the run's output folder of a path, when a territory holds it.
+std::optional<std::string> NameInTerritory(const std::string& path) {
+    const TFolderBeneath* territory = WriteTerritory();
+    return territory ? territory->NameOf(path) : std::nullopt;
+}
+
+}  // namespace
+
 void TUpdateFiles::Rename(const std::string& from, const std::string& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) throw CannotCreateFile(to, SystemReason(errno));
+    const auto fromName = NameInTerritory(from), toName = NameInTerritory(to);
+    if (!fromName || !toName) throw CannotCreateFile(to, kOutsideOutputFolderReason);
+    WriteTerritory()->Rename(*fromName, *toName);
 }
 
 void TUpdateFiles::Remove(const std::string& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw CannotCreateFile(path, SystemReason(errno));
+    const auto name = NameInTerritory(path);
+    if (!name) throw CannotCreateFile(path, kOutsideOutputFolderReason);
+    WriteTerritory()->Remove(*name);
 }
 
 void TUpdateFiles::WriteManifest(const std::string& outputFolder, const TManifest& manifest) {
@@ -76,6 +97,17 @@ private:
 
 TOutputRecord RecordOf(const TWantedOutput& w, const std::string& hash) { return {w.name, hash, w.source, w.recipe}; }
 
+// The record of an output written in this run: its bytes as they are now, made from the
+// source bytes the engine decoded for it. Nothing when it was not written or is gone.
+std::optional<TOutputRecord> RecordOfWritten(const TFolderBeneath& folder, const TWantedOutput& w,
+                                             const TConvertedSources& converted) {
+    const auto source = converted.SourceOf(w.path);
+    if (w.name.empty() || !source) return std::nullopt;
+    const TFileDescriptor file = folder.OpenRegularForReading(w.name);
+    if (file.Get() < 0) return std::nullopt;
+    return TOutputRecord{w.name, HashOpenFile(file.Get(), w.path), *source, w.recipe};
+}
+
 // Files named by device and inode, so that an alias of a name (another spelling, a linked
 // folder) is recognised without comparing every pair of paths.
 class TFileIdentities {
@@ -93,16 +125,16 @@ private:
     std::set<std::pair<dev_t, ino_t>> ids_;
 };
 
-// A free name beside `path` for a file on its way to another name.
-std::string TemporaryNameBeside(const std::string& path) {
+// A free name beside `name` for a file on its way to another name.
+std::string TemporaryNameBeside(const TFolderBeneath& folder, const std::string& name) {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
     static constexpr char kDigits[] = "0123456789abcdef";
     for (;;) {
         std::uint64_t value = generator();
-        std::string name = path + kTemporaryFileMarker;
-        for (std::size_t i = 0; i < kTemporarySuffixDigits; ++i, value >>= 4) name += kDigits[value & 15];
+        std::string candidate = name + kTemporaryFileMarker;
+        for (std::size_t i = 0; i < kTemporarySuffixDigits; ++i, value >>= 4) candidate += kDigits[value & 15];
         struct stat st {};
-        if (::lstat(name.c_str(), &st) != 0) return name;
+        if (!folder.StatOf(candidate, st)) return candidate;
     }
 }
 
@@ -125,7 +157,7 @@ void PrintPlan(std::ostream& out, const std::string& folder, const std::vector<T
 // The work of an update once it is planned; `ledger` follows every step.
 class TUpdateWork {
 public:
-    TUpdateWork(TGallerySettings& settings, TCliHost& host, TUpdateFiles& files, const std::string& folder,
+    TUpdateWork(TGallerySettings& settings, TCliHost& host, TUpdateFiles& files, const TFolderBeneath& folder,
                 const std::vector<TWantedOutput>& wanted, const TUpdatePlan& plan, TLedger& ledger,
                 TConversionFailures* failures)
         : settings_(settings),
@@ -135,44 +167,63 @@ public:
           wanted_(wanted),
           plan_(plan),
           ledger_(ledger),
-          failures_(failures) {}
+          failures_(failures) {
+        host_.RecordConversionsIn(&converted_);
+    }
+    ~TUpdateWork() { host_.RecordConversionsIn(nullptr); }
+    TUpdateWork(const TUpdateWork&) = delete;
+    TUpdateWork& operator=(const TUpdateWork&) = delete;
 
     // Writes down, before anything moves, every name the work may leave a file under.
     void Journal() {
         for (const auto& m : plan_.moves) {
             const TWantedOutput& w = wanted_[m.wanted];
-            temporaries_.push_back(TemporaryNameBeside(folder_ + m.from).substr(folder_.size()));
+            temporaries_.push_back(TemporaryNameBeside(folder_, m.from));
             ledger_.Add({temporaries_.back(), m.hash, w.source, w.recipe});
             ledger_.Add(RecordOf(w, m.hash));
         }
         for (const auto& c : plan_.copies) ledger_.Add(RecordOf(wanted_[c.wanted], c.hash));
         for (std::size_t i : plan_.convert)
             if (!wanted_[i].name.empty()) ledger_.MarkPending(wanted_[i].name);
-        files_.WriteManifest(folder_, ledger_.Manifest());
+        files_.WriteManifest(folder_.Path(), ledger_.Manifest());
     }
 
     // Every move goes through a temporary name first, so that chains and cycles of renames
     // (001 to 002 while 002 goes to 001) never overwrite a file that still has to move.
+    // Neither end of any move may be a photograph, checked before the first rename: a
+    // refused move must not have taken a photograph away from its name already.
     void MoveAndCopy() {
+        for (const TTransfer& m : plan_.moves) {
+            RefuseToTakeSource(Path(m.from));
+            RefuseToOverwriteSource(wanted_[m.wanted].path);
+        }
         for (std::size_t k = 0; k < plan_.moves.size(); ++k) {
             const TTransfer& m = plan_.moves[k];
-            files_.Rename(folder_ + m.from, folder_ + temporaries_[k]);
+            files_.Rename(Path(m.from), Path(temporaries_[k]));
             ledger_.Forget(m.from);
         }
         for (std::size_t k = 0; k < plan_.moves.size(); ++k) {
             const TTransfer& m = plan_.moves[k];
             const TWantedOutput& w = wanted_[m.wanted];
             RefuseToOverwriteSource(w.path);
-            files_.Rename(folder_ + temporaries_[k], w.path);
+            files_.Rename(Path(temporaries_[k]), w.path);
             ledger_.Forget(temporaries_[k]);
             ledger_.Settle(RecordOf(w, m.hash));
         }
         for (const auto& c : plan_.copies) {
             const TWantedOutput& w = wanted_[c.wanted];
-            const auto bytes = ReadWholeFile(folder_ + c.from);
+            RefuseToTakeSource(Path(c.from));
+            const std::optional<std::vector<std::uint8_t>> bytes = RecordedBytes(c.from, c.hash);
+            if (!bytes) {
+                // No longer the output it was recorded as: made anew instead.
+                ledger_.Forget(w.name);
+                ledger_.MarkPending(w.name);
+                convertToo_.push_back(c.wanted);
+                continue;
+            }
             RefuseToOverwriteSource(w.path);
             TReplaceFile copy(w.path);
-            copy.Write(bytes.data(), bytes.size());
+            copy.Write(bytes->data(), bytes->size());
             copy.Commit();
             ledger_.Settle(RecordOf(w, c.hash));
         }
@@ -185,7 +236,7 @@ public:
         for (const auto& w : wanted_) wantedFiles.Add(w.path);
         int deleted = 0;
         for (const auto& name : plan_.deletions) {
-            const std::string path = folder_ + name;
+            const std::string path = Path(name);
             if (!wantedFiles.Contains(path) && !host_.SourceFiles().Contains(path)) {
                 files_.Remove(path);
                 ++deleted;
@@ -201,6 +252,7 @@ public:
     int Convert(TGallery& gallery) {
         std::map<int, std::vector<std::size_t>> byPhoto;
         for (std::size_t i : plan_.convert) byPhoto[wanted_[i].photo].push_back(i);
+        for (std::size_t i : convertToo_) byPhoto[wanted_[i].photo].push_back(i);
         host_.SetProgressMax(static_cast<int>(byPhoto.size()) - 1);
         int done = 0;
         int leftOut = 0;
@@ -216,6 +268,28 @@ public:
     }
 
 private:
+    std::string Path(const std::string& name) const { return folder_.Path() + name; }
+
+    // The bytes of a recorded file, read through the folder, when they are still the
+    // recorded ones: what is copied is exactly what was checked.
+    std::optional<std::vector<std::uint8_t>> RecordedBytes(const std::string& name, const std::string& hash) const {
+        const TFileDescriptor file = folder_.OpenRegularForReading(name);
+        if (file.Get() < 0) return std::nullopt;
+        struct stat st {};
+        if (::fstat(file.Get(), &st) != 0 || st.st_size > kMaxReadFileBytes) return std::nullopt;
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(file.Get(), bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return std::nullopt;
+            got += static_cast<std::size_t>(n);
+        }
+        if (HashBytes(bytes.data(), bytes.size()) != hash) return std::nullopt;
+        return bytes;
+    }
+
+    // The outputs written, each recorded as made from the bytes the engine decoded for it.
     void ConvertOutputs(TGallery& gallery, const std::string& source, const std::vector<std::size_t>& outputs) {
         for (std::size_t i : outputs) {
             const TWantedOutput& w = wanted_[i];
@@ -223,7 +297,7 @@ private:
             const double height = (settings_.*image.maxHeight)();
             const double width = (settings_.*image.maxWidth)();
             gallery.Resize(source, w.path, height, width, w.kind);
-            if (w.Reusable()) ledger_.Settle(RecordOf(w, HashFileContent(w.path)));
+            if (const auto record = RecordOfWritten(folder_, w, converted_)) ledger_.Settle(*record);
         }
     }
 
@@ -276,24 +350,43 @@ private:
         for (const auto& name : plan_.deletions) folders.insert(std::filesystem::path(name).parent_path());
         for (auto it = folders.rbegin(); it != folders.rend(); ++it)
             for (auto folder = *it; !folder.empty(); folder = folder.parent_path())
-                if (::rmdir((folder_ + folder.string()).c_str()) != 0) break;
+                if (!folder_.RemoveEmptyFolder(folder.string())) break;
     }
 
     // The engine's check, against the run's set of photographs, which sees them change.
     void RefuseToOverwriteSource(const std::string& path) {
         if (host_.SourceFiles().Contains(path)) throw CannotCreateFile(path, kSourcePhotographReason);
     }
+    // A photograph is never the file a move or copy takes either.
+    void RefuseToTakeSource(const std::string& path) {
+        if (host_.SourceFiles().Contains(path)) throw CannotCreateFile(path, kSourcePhotographReason);
+    }
 
     TGallerySettings& settings_;
     TCliHost& host_;
     TUpdateFiles& files_;
-    const std::string& folder_;
+    const TFolderBeneath& folder_;
     const std::vector<TWantedOutput>& wanted_;
     const TUpdatePlan& plan_;
     TLedger& ledger_;
     std::vector<std::string> temporaries_;  // of each move, by index
+    std::vector<std::size_t> convertToo_;   // copies whose original changed meanwhile
     TConversionFailures* failures_;         // null: the first error ends the update
+    TConvertedSources converted_;
 };
+
+// Pending names whose file holds bytes no record knows stay where they are: a run that was
+// killed wrote them, or someone else did. Those that no output takes over are reported.
+void ReportUnknownFiles(std::ostream* warnings, const std::string& folder, const TOwnedFiles& owned,
+                        const std::vector<TWantedOutput>& wanted) {
+    if (!warnings) return;
+    std::set<std::string> wantedNames;
+    for (const auto& w : wanted) wantedNames.insert(w.name);
+    for (const auto& name : owned.unknown)
+        if (!wantedNames.count(name))
+            *warnings << "galerie-cli: soubor \"" << folder + name
+                      << "\" zůstává: jeho obsah není zapsaný v záznamu galerie; smažte ho, pokud tam nemá být\n";
+}
 
 }  // namespace
 
@@ -310,11 +403,16 @@ TUpdateCounts RunUpdate(TGallerySettings& settings, TCliHost& host, const TUpdat
     TUpdateFiles& files = options.files ? *options.files : realFiles;
     const std::string folder = settings.OutputFolder();
     if (folder.empty()) throw EInOutError(kUnableToCreateDirectory);  // as the run's folder preparation
+    RefuseLinkedImageFolder(folder, settings.ImageFolder());
     const TManifest recorded = ReadManifest(folder).value_or(TManifest{});
 
     TSourceHashCache hashes(options.cacheFolder);
     const std::vector<TWantedOutput> wanted = WantedOutputs(settings, host, host.Sources(), hashes);
-    const TOwnedFiles owned = FindOwnedFiles(folder, recorded);
+    // An output folder that is not there yet holds nothing of the program's.
+    std::optional<TFolderBeneath> territory;
+    if (DirectoryExists(folder)) territory.emplace(folder);
+    auto isSource = [&host](const std::string& path) { return host.SourceFiles().Contains(path); };
+    const TOwnedFiles owned = territory ? FindOwnedFiles(*territory, recorded, isSource) : TOwnedFiles{};
     const TUpdatePlan plan = PlanUpdate(wanted, owned);
     TUpdateCounts counts = CountPhotographs(wanted, plan);
     if (options.dryRun) {
@@ -325,13 +423,16 @@ TUpdateCounts RunUpdate(TGallerySettings& settings, TCliHost& host, const TUpdat
     TGallery gallery(settings, host);
     gallery.SetConversionFailures(options.failures);
     gallery.BeginRun();
+    if (!territory) territory.emplace(folder);
+    const TWriteTerritoryScope writes(*territory);
+    ReportUnknownFiles(options.warnings, folder, owned, wanted);
     // Only records that still hold are carried on; the rest are not the program's files.
     TManifest start;
     start.outputs = owned.verified;
     for (const auto& name : recorded.pending)
         if (owned.owned.count(name)) start.pending.insert(name);
     TLedger ledger(start);
-    TUpdateWork work(settings, host, files, folder, wanted, plan, ledger, options.failures);
+    TUpdateWork work(settings, host, files, *territory, wanted, plan, ledger, options.failures);
     try {
         work.Journal();
         work.MoveAndCopy();
@@ -356,15 +457,25 @@ void RunFullAndRecord(TGallerySettings& settings, TCliHost& host, const std::str
                       std::ostream& warnings, const std::function<void()>& run) {
     const std::string folder = settings.OutputFolder();
     if (folder.empty()) return run();  // the run fails at its folder preparation
+    RefuseLinkedImageFolder(folder, settings.ImageFolder());
     std::optional<TLedger> ledger;
     std::vector<TWantedOutput> wanted;
     TSourceHashCache hashes(cacheFolder);
+    // Every write of the run goes through the output folder as it is once it exists.
+    std::optional<TFolderBeneath> territory;
+    std::optional<TWriteTerritoryScope> writes;
+    auto enterFolder = [&] {
+        if (territory || !DirectoryExists(folder)) return;
+        territory.emplace(folder);
+        writes.emplace(*territory);
+    };
     try {
         TLedger start(ReadManifest(folder).value_or(TManifest{}));
         wanted = WantedOutputs(settings, host, host.Sources(), hashes);
         for (const auto& w : wanted)
             if (!w.name.empty()) start.MarkPending(w.name);
         if (!DirectoryExists(folder)) ForceDirectories(folder);
+        enterFolder();
         TUpdateFiles().WriteManifest(folder, start.Manifest());
         ledger = std::move(start);
     } catch (const EManifestError& e) {
@@ -372,22 +483,35 @@ void RunFullAndRecord(TGallerySettings& settings, TCliHost& host, const std::str
     } catch (const std::exception&) {
         // The run meets the same fault and reports it; there is nothing to record.
     }
-    run();
-    hashes.Save();
-    if (!ledger) return;
-    for (const auto& w : wanted) {
-        if (!w.Reusable()) continue;
-        try {
-            ledger->Settle(RecordOf(w, HashFileContent(w.path)));
-        } catch (const std::exception&) {
-            // stays pending: the program's own file, not reused
+    enterFolder();
+    TConvertedSources converted;
+    host.RecordConversionsIn(&converted);
+    // What was written is recorded however the run ends, so that a stopped or failed run
+    // leaves a record the next update can trust.
+    auto record = [&] {
+        host.RecordConversionsIn(nullptr);
+        hashes.Save();
+        if (!ledger || !territory) return;
+        for (const auto& w : wanted) {
+            try {
+                if (const auto rec = RecordOfWritten(*territory, w, converted)) ledger->Settle(*rec);
+            } catch (const std::exception&) {
+                // stays pending: the program's own file, not reused
+            }
         }
-    }
+        try {
+            TUpdateFiles().WriteManifest(folder, ledger->Manifest());
+        } catch (const std::exception& e) {
+            warnings << "galerie-cli: " << ErrorMessageOf(e) << '\n';
+        }
+    };
     try {
-        TUpdateFiles().WriteManifest(folder, ledger->Manifest());
-    } catch (const std::exception& e) {
-        warnings << "galerie-cli: " << ErrorMessageOf(e) << '\n';
+        run();
+    } catch (...) {
+        record();
+        throw;
     }
+    record();
 }
 
 }  // namespace galerie::cli

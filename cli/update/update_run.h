@@ -40,6 +40,9 @@ struct TUpdateSettings {
     // Photographs that fail go here, as in a full run; with KeepGoing each is left out with
     // all its files, and the page goes on without it. Null: the first error ends the update.
     TConversionFailures* failures = nullptr;
+    // Files the update leaves alone although a run of the program once wrote to them are
+    // reported here; null: not reported.
+    std::ostream* warnings = nullptr;
 };
 
 // The update. Throws EManifestError, before anything changes, when the manifest cannot be

@@ -13,6 +13,7 @@
 #include "cli/update/update_plan.h"
 #include "common/temp_dir.h"
 #include "platform/files.h"
+#include "platform/folder_beneath.h"
 
 namespace galerie::cli {
 namespace {
@@ -80,24 +81,51 @@ TEST(UpdatePlan, ASourceThatCouldNotBeReadIsConvertedAndReportsItsError) {
     EXPECT_EQ(plan.convert, (std::vector<std::size_t>{0}));
 }
 
-TEST(OwnedFiles, OnlyFilesThatStillHoldTheirRecordedBytes) {
+TEST(OwnedFiles, OnlyOutputImagesInTheFolderThatStillHoldTheirRecordedBytes) {
     test::TempDir dir;
-    const std::string out = dir.Slash();
-    WriteWholeFile(out + "kept.jpg", {1, 2, 3});
-    WriteWholeFile(out + "changed.jpg", {4, 5, 6});
-    WriteWholeFile(out + "pending.jpg", {7});
-    fs::create_symlink(out + "kept.jpg", out + "link.jpg");
-    const std::string kept = HashBytes("\x01\x02\x03", 3);
+    const std::string out = dir.Slash() + "web/";
+    const std::string elsewhere = dir.Slash() + "elsewhere/";
+    fs::create_directories(out + "obr");
+    fs::create_directories(elsewhere);
+    const std::vector<std::uint8_t> bytes = {1, 2, 3};
+    const std::string hash = HashBytes(bytes.data(), bytes.size());
+    for (const char* name : {"obr/001.jpg", "obr/001_nahled.jpg", "obr/rodina.jpg", "obr/photo.jpg"})
+        WriteWholeFile(out + name, bytes);
+    WriteWholeFile(out + "obr/002.jpg", {4, 5, 6});
+    WriteWholeFile(out + "obr/005.jpg", {7});
+    WriteWholeFile(elsewhere + "001.jpg", bytes);
+    fs::create_symlink(out + "obr/001.jpg", out + "obr/004.jpg");
+    fs::create_symlink(elsewhere, out + "up");
     TManifest m;
-    m.outputs = {{"kept.jpg", kept, kept, "{}"},
-                 {"changed.jpg", HashBytes("\x04", 1), kept, "{}"},
-                 {"gone.jpg", kept, kept, "{}"},
-                 {"link.jpg", kept, kept, "{}"}};
-    m.pending = {"pending.jpg", "never-written.jpg"};
-    const TOwnedFiles owned = FindOwnedFiles(out, m);
-    ASSERT_EQ(owned.verified.size(), 1u);
-    EXPECT_EQ(owned.verified[0].name, "kept.jpg");
-    EXPECT_EQ(owned.owned, (std::set<std::string>{"kept.jpg", "pending.jpg"}));
+    for (const char* name : {"obr/001.jpg", "obr/001_nahled.jpg", "obr/002.jpg", "obr/003.jpg", "obr/004.jpg",
+                             "obr/rodina.jpg", "obr/photo.jpg", "up/001.jpg"})
+        m.outputs.push_back({name, hash, hash, "{}"});
+    m.pending = {"obr/005.jpg", "obr/006.jpg"};
+    // obr/photo.jpg is the run's photograph: never the program's, whatever the record says.
+    const auto isSource = [&](const std::string& path) { return path == out + "obr/photo.jpg"; };
+    const TOwnedFiles owned = FindOwnedFiles(TFolderBeneath(out), m, isSource);
+    std::set<std::string> verified;
+    for (const auto& rec : owned.verified) verified.insert(rec.name);
+    EXPECT_EQ(verified, (std::set<std::string>{"obr/001.jpg", "obr/001_nahled.jpg"}));
+    EXPECT_EQ(owned.owned, verified);
+    EXPECT_EQ(owned.unknown, (std::vector<std::string>{"obr/005.jpg"}));
+}
+
+TEST(OutputImageNames, AreWhatTheProgramNamesItsImages) {
+    const std::pair<const char*, bool> cases[] = {{"obr/001.jpg", true},
+                                                  {"obr/001_nahled.jpg", true},
+                                                  {"x_1234.jpg", true},
+                                                  {"obr/dovolena.jpg", false},
+                                                  {"obr/01.jpg", false},
+                                                  {"obr/001.jpeg", false},
+                                                  {"obr/001.jpg.~0123456789ab", false},
+                                                  {"_nahled.jpg", false},
+                                                  {"001_nahled.JPG", false}};
+    for (const auto& [name, expected] : cases) EXPECT_EQ(IsOutputImageName(name), expected) << name;
+    // A move's temporary name of an output image is the program's too, any other is not.
+    EXPECT_TRUE(IsOutputFileName("obr/001.jpg.~0123456789ab"));
+    EXPECT_FALSE(IsOutputFileName("obr/moje.jpg.~0123456789ab"));
+    EXPECT_FALSE(IsOutputFileName("obr/001.jpg.~0123456789AB"));
 }
 
 TEST(OutputNames, HaveOneSpellingAndNeverLeaveTheFolder) {
