@@ -51,11 +51,11 @@ TEST(UrlPathEncode, EveryOtherByteIsPercentEncoded) {
 
 TEST(UrlPathEncode, NonAsciiGoesByItsUtf8Bytes) {
     const Cases cases = {
-        {"\xC5\x99", "%C5%99"},                   // ř
-        {"V\xC3\xBDlet/", "V%C3%BDlet/"},         // Výlet/
-        {"\xE2\x82\xAC", "%E2%82%AC"},            // €
-        {"\xF0\x9D\x84\x9E", "%F0%9D%84%9E"},     // a character outside the BMP
-        {"\xFF\x80", "%FF%80"},                   // bytes that are no UTF-8 at all
+        {"\xC5\x99", "%C5%99"},                // ř
+        {"V\xC3\xBDlet/", "V%C3%BDlet/"},      // Výlet/
+        {"\xE2\x82\xAC", "%E2%82%AC"},         // €
+        {"\xF0\x9D\x84\x9E", "%F0%9D%84%9E"},  // a character outside the BMP
+        {"\xFF\x80", "%FF%80"},                // bytes that are no UTF-8 at all
     };
     for (const auto& [name, address] : cases) EXPECT_EQ(UrlPathEncode(name), address) << name;
 }
