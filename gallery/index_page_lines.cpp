@@ -1,6 +1,7 @@
 #include "gallery/index_page_lines.h"
 
 #include "gallery/gallery_defaults.h"
+#include "gallery/page_address.h"
 
 namespace galerie {
 
@@ -40,8 +41,13 @@ std::string DateCaption(const std::string& dateTime) {
 
 std::string PhotoCellBody(const std::string& displayFolder, const std::string& previewFolder, const std::string& stem,
                           const std::string& caption) {
-    return kLinkStart + displayFolder + stem + kDisplayNameSuffix + kLinkMiddle + previewFolder + stem +
-           kPreviewNameSuffix + kLinkEnd + caption + kBlockEnd;
+    // Each layer is undone by the browser in the opposite order: the attribute's character
+    // references first, then the javascript: link's percent escapes, then the string's
+    // backslashes, leaving the URL path that names the file.
+    const std::string displayPath = UrlPathEncode(displayFolder + stem + kDisplayNameSuffix);
+    const std::string previewPath = UrlPathEncode(previewFolder + stem + kPreviewNameSuffix);
+    return kLinkStart + HtmlEscape(JavascriptUrlText(JsStringEscape(displayPath))) + kLinkMiddle +
+           HtmlEscape(previewPath) + kLinkEnd + caption + kBlockEnd;
 }
 
 }  // namespace galerie

@@ -31,7 +31,10 @@ std::string DateCaption(const std::string& dateTime);
 
 // The pieces of a photograph's cell after the cell start, up to the block end: the
 // link to the display image, the preview, then the caption. The image folder is read
-// once for each link, so the two may differ when the setting changed in between.
+// once for each link, so the two may differ when the setting changed in between. Both
+// addresses are URL paths (page_address.h), HTML-escaped; the display image's is also a
+// string inside the link's script. Folders and stems of letters, digits, "_", "-", "."
+// and "/" are written as they are.
 std::string PhotoCellBody(const std::string& displayFolder, const std::string& previewFolder, const std::string& stem,
                           const std::string& caption);
 

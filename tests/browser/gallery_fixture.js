@@ -91,7 +91,14 @@ function contentType(file) {
 function serveFolder(root) {
   const requested = [];
   const server = http.createServer((req, res) => {
-    const urlPath = decodeURIComponent(new URL(req.url, 'http://host').pathname);
+    let urlPath;
+    try {
+      urlPath = decodeURIComponent(new URL(req.url, 'http://host').pathname);
+    } catch (e) {  // a "%" that starts no escape: no file has such an address
+      requested.push(req.url);
+      res.writeHead(400).end();
+      return;
+    }
     requested.push(urlPath);
     const file = path.resolve(root, `.${urlPath === '/' ? '/index.htm' : urlPath}`);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {

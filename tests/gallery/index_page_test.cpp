@@ -249,6 +249,73 @@ TEST_F(IndexPage, PrefixAndFolderInTheLinks) {
               "border=0></a></div></TD>");
 }
 
+// Names of letters, digits, "_", "-", "." and "/" give the cells they always gave, typed
+// out here as the page had them before its addresses were encoded.
+struct CellCase {
+    std::string imageFolder;
+    std::string namePrefix;
+    std::string cell;
+};
+
+TEST_F(IndexPage, PlainPrefixAndFolderGiveTheCellsAsBefore) {
+    const CellCase cases[] = {
+        {"obr/", "",
+         "<TD><div align=center><a href=\"javascript:display('obr/001.jpg')\"><img src=\"obr/001_nahled.jpg\" "
+         "border=0></a></div></TD>"},
+        {"", "",
+         "<TD><div align=center><a href=\"javascript:display('001.jpg')\"><img src=\"001_nahled.jpg\" "
+         "border=0></a></div></TD>"},
+        {"../Foto_2010-05.28/a/", "DSC_0.x-",
+         "<TD><div align=center><a href=\"javascript:display('../Foto_2010-05.28/a/DSC_0.x-001.jpg')\"><img "
+         "src=\"../Foto_2010-05.28/a/DSC_0.x-001_nahled.jpg\" border=0></a></div></TD>"},
+        {"ABCXYZ/abcxyz/0123456789/", "Zz9",
+         "<TD><div align=center><a href=\"javascript:display('ABCXYZ/abcxyz/0123456789/Zz9001.jpg')\"><img "
+         "src=\"ABCXYZ/abcxyz/0123456789/Zz9001_nahled.jpg\" border=0></a></div></TD>"},
+        {"obr", "/",  // joined as they are, without a separator
+         "<TD><div align=center><a href=\"javascript:display('obr/001.jpg')\"><img src=\"obr/001_nahled.jpg\" "
+         "border=0></a></div></TD>"},
+    };
+    AddSources(1);
+    settings.previewsPerRow = "1";
+    for (const CellCase& c : cases) {
+        SCOPED_TRACE("folder '" + c.imageFolder + "', prefix '" + c.namePrefix + "'");
+        settings.imageFolder = c.imageFolder;
+        settings.namePrefix = c.namePrefix;
+        gallery.WriteIndexPage();
+        EXPECT_EQ(PageLines(), (std::vector<std::string>{"<TR>", c.cell, "</TR>"}));
+    }
+}
+
+// Any other character of a name is percent-encoded in both addresses, and the display
+// image's address again inside the javascript: link, which the browser percent-decodes
+// before running it: no name ends the attribute, the string or the path.
+TEST_F(IndexPage, OtherCharactersOfPrefixAndFolderAreEncodedInBothLinks) {
+    const CellCase cases[] = {
+        {"o\"><img src=x onerror=f()>/", "Eva's a%20#?b ",
+         "<TD><div align=center><a href=\"javascript:display('"
+         "o%2522%253E%253Cimg%2520src%253Dx%2520onerror%253Df%2528%2529%253E/"
+         "Eva%2527s%2520a%252520%2523%253Fb%2520001.jpg"
+         "')\"><img src=\"o%22%3E%3Cimg%20src%3Dx%20onerror%3Df%28%29%3E/Eva%27s%20a%2520%23%3Fb%20001_nahled.jpg\" "
+         "border=0></a></div></TD>"},
+        {"a');f();('/", "V\xC3\xBDlet\\ ",  // "Výlet\ "
+         "<TD><div align=center><a href=\"javascript:display('a%2527%2529%253Bf%2528%2529%253B%2528%2527/"
+         "V%25C3%25BDlet%255C%2520001.jpg')\"><img src=\"a%27%29%3Bf%28%29%3B%28%27/V%C3%BDlet%5C%20001_nahled.jpg\" "
+         "border=0></a></div></TD>"},
+        {"Eva's/", "p\t\n",
+         "<TD><div align=center><a href=\"javascript:display('Eva%2527s/p%2509%250A001.jpg')\"><img "
+         "src=\"Eva%27s/p%09%0A001_nahled.jpg\" border=0></a></div></TD>"},
+    };
+    AddSources(1);
+    settings.previewsPerRow = "1";
+    for (const CellCase& c : cases) {
+        SCOPED_TRACE("folder '" + c.imageFolder + "', prefix '" + c.namePrefix + "'");
+        settings.imageFolder = c.imageFolder;
+        settings.namePrefix = c.namePrefix;
+        gallery.WriteIndexPage();
+        EXPECT_EQ(PageLines(), (std::vector<std::string>{"<TR>", c.cell, "</TR>"}));
+    }
+}
+
 TEST_F(IndexPage, EmptyHeaderAndFooterLeaveTheTableOnly) {
     AddSources(1);
     gallery.WriteIndexPage();
