@@ -62,10 +62,10 @@ public:
 struct TAttack {
     const char* name;
     std::function<void(OutputFolderAttack&)> plant;
-    bool update;          // an update, else a full run
-    int exitCode;         // what the run ends with
-    const char* says;     // on stderr; "" for nothing in particular
-    const char* mustKeep; // a file below the output folder that must keep its bytes; "" for none
+    bool update;           // an update, else a full run
+    int exitCode;          // what the run ends with
+    const char* says;      // on stderr; "" for nothing in particular
+    const char* mustKeep;  // a file below the output folder that must keep its bytes; "" for none
 };
 
 void PrintTo(const TAttack& attack, std::ostream* out) { *out << attack.name; }
