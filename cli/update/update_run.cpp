@@ -47,9 +47,10 @@ void TUpdateFiles::Rename(const std::string& from, const std::string& to) {
 }
 
 void TUpdateFiles::Remove(const std::string& path) {
-    const auto name = NameInTerritory(path);
-    if (!name) throw CannotCreateFile(path, kOutsideOutputFolderReason);
-    WriteTerritory()->Remove(*name);
+    if (const auto name = NameInTerritory(path)) return WriteTerritory()->Remove(*name);
+    // An output the run itself writes outside the output folder (an image folder given as
+    // "../x/"): removed where the run writes it, as a full run's keep-going does.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw CannotCreateFile(path, SystemReason(errno));
 }
 
 void TUpdateFiles::WriteManifest(const std::string& outputFolder, const TManifest& manifest) {
