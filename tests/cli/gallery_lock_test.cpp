@@ -99,12 +99,12 @@ TEST_F(GalleryLock, ALockFileThatIsNoFileOfTheProgramsIsRefusedAndLeftAlone) {
          "je symbolický odkaz"},
         {"a link to nothing", [](const std::string& l, const std::string& t) { fs::create_symlink(t + ".new", l); },
          "je symbolický odkaz"},
-        {"a link to a folder", [](const std::string& l, const std::string& t) { fs::create_symlink(fs::path(t).parent_path(), l); },
+        {"a link to a folder",
+         [](const std::string& l, const std::string& t) { fs::create_symlink(fs::path(t).parent_path(), l); },
          "je symbolický odkaz"},
         {"a FIFO", [](const std::string& l, const std::string&) { ASSERT_EQ(::mkfifo(l.c_str(), 0600), 0); },
          "není obyčejný soubor"},
-        {"a folder", [](const std::string& l, const std::string&) { fs::create_directory(l); },
-         "není obyčejný soubor"},
+        {"a folder", [](const std::string& l, const std::string&) { fs::create_directory(l); }, "není obyčejný soubor"},
     };
     for (const TPlanted& p : planted) {
         SCOPED_TRACE(p.name);

@@ -105,8 +105,7 @@ TEST_P(SourceSubstitution, TheFifoIsRefusedAtOnceAndNamed) {
     const std::string refusal = "Cannot open file \"" + photos[1] + "\". Operation not supported.\n";
     EXPECT_TRUE(r.err.starts_with("1/3 " + photos[0] + "\n2/3 " + photos[1] + "\n")) << r.err;
     if (c.keepGoing) {
-        EXPECT_NE(r.err.find(named + " vynechána: " + refusal + "3/3 " + photos[2] + "\n"), std::string::npos)
-            << r.err;
+        EXPECT_NE(r.err.find(named + " vynechána: " + refusal + "3/3 " + photos[2] + "\n"), std::string::npos) << r.err;
         EXPECT_TRUE(r.err.ends_with("Vynechané fotografie: 1 z 3\n  " + named + ": " + refusal)) << r.err;
         for (const char* made : {"obr/001_nahled.jpg", "obr/001.jpg", "obr/003_nahled.jpg", "obr/003.jpg", "index.htm"})
             EXPECT_TRUE(FileExists(Out() + made)) << made;

@@ -98,7 +98,9 @@ private:
     test::TSocketFile socket_{dir_.File("socket.jpg")};
 };
 
-TEST_F(NonRegularSources, AFifoWithoutAWriterIsRefusedAtOnce) { ExpectEveryReaderRefuses(Fifo(), "Operation not supported"); }
+TEST_F(NonRegularSources, AFifoWithoutAWriterIsRefusedAtOnce) {
+    ExpectEveryReaderRefuses(Fifo(), "Operation not supported");
+}
 
 TEST_F(NonRegularSources, ADeviceIsRefusedUnread) { ExpectEveryReaderRefuses("/dev/null", "Operation not supported"); }
 
