@@ -26,9 +26,9 @@ public:
     // Creates the output folder when it is missing, as the run would, and takes the lock
     // without waiting. Throws EGalleryLockRefused when another run holds it, or when the
     // lock file is a symbolic link, no regular file or one that cannot be opened; nothing
-    // in the folder is changed
-    // then. A folder in which the lock file cannot be made at all is left to the run,
-    // which meets the same fault when it writes there and reports it as it always has.
+    // in the folder is changed then. A folder in which the lock file cannot be made at
+    // all is left to the run, which meets the same fault when it writes there and reports
+    // it as it always has.
     explicit TGalleryLock(const std::string& outputFolder);
 
 private:
