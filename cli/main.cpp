@@ -6,10 +6,12 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "cli/cli_host.h"
 #include "cli/cli_settings.h"
 #include "cli/exif_command.h"
+#include "cli/gallery_lock.h"
 #include "cli/options.h"
 #include "cli/parallel_run.h"
 #include "cli/photograph_failures.h"
@@ -37,6 +39,9 @@ void QtMessagesForABatchRun(QtMsgType type, const QMessageLogContext&, const QSt
 }
 
 int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
+    // One run at a time changes a gallery; a dry run changes nothing.
+    std::optional<cli::TGalleryLock> lock;
+    if (!options.dryRun) lock.emplace(options.outputFolder);
     // The watermark draws its text through Qt's font engine, which needs an application
     // object; the offscreen platform needs no display.
     std::unique_ptr<QGuiApplication> qt;
@@ -134,6 +139,9 @@ int main(int argc, char** argv) {
         // Not the whole help: the one line says what to change.
         std::cerr << "galerie-cli: " << e.what() << '\n';
         return kExitUsage;
+    } catch (const galerie::cli::EGalleryLockRefused& e) {
+        std::cerr << "galerie-cli: " << e.what() << '\n';
+        return kExitFailure;
     } catch (const galerie::EAbort&) {
         std::cerr << "Zastaveno.\n";
         return kExitStopped;

@@ -29,16 +29,52 @@ namespace {
 
 using FilePtr = std::unique_ptr<std::FILE, TFileCloser>;
 
-// Opens a file for reading and gives its size; a file that cannot be opened, or a folder,
-// throws "Cannot open file".
-FilePtr OpenForReading(const std::string& path, std::int64_t& size) {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) ThrowOpen(path, errno);
-    struct stat st {};
-    if (::fstat(fileno(f.get()), &st) != 0) ThrowOpen(path, errno);
-    if (S_ISDIR(st.st_mode)) ThrowOpen(path, EISDIR);
-    size = st.st_size;
-    return f;
+// The reason given for a file that is there but is no regular file (a FIFO, a device).
+constexpr int kNotARegularFile = ENOTSUP;
+
+// Opens a file for reading without waiting. A FIFO blocks a plain open until a writer
+// comes, and a device may block a read, both where Ctrl-C cannot reach the run (it is
+// noticed only at the run's next pump); opened without waiting, such a file is seen for
+// what it is and never read. Gives the open descriptor and the file's state; on failure
+// an empty descriptor and, in `error`, the system's reason: EISDIR for a folder,
+// kNotARegularFile for anything else that is not a regular file.
+TFileDescriptor OpenRegularForReading(const std::string& path, struct stat& st, int& error) {
+    TFileDescriptor descriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    error = 0;
+    if (descriptor.Get() < 0 || ::fstat(descriptor.Get(), &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile;
+    else if (const int flags = ::fcntl(descriptor.Get(), F_GETFL);
+             flags < 0 || ::fcntl(descriptor.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        error = errno;  // a regular file never waits; its reads are then made the usual way
+    if (error != 0) return TFileDescriptor(-1);
+    return descriptor;
+}
+
+// As OpenRegularForReading; a file that cannot be opened, or is no regular file, throws
+// "Cannot open file".
+TFileDescriptor OpenRegularOrThrow(const std::string& path, struct stat& st) {
+    int error = 0;
+    TFileDescriptor descriptor = OpenRegularForReading(path, st, error);
+    if (error != 0) ThrowOpen(path, error);
+    return descriptor;
+}
+
+// Reads up to count bytes at position, going on after an interruption; fewer at the end
+// of the file or after a failed read, which leaves `failed` set.
+std::size_t ReadAtMost(int descriptor, std::int64_t position, void* buffer, std::size_t count, bool& failed) {
+    std::size_t got = 0;
+    failed = false;
+    while (got < count) {
+        const ssize_t n = ::pread(descriptor, static_cast<std::uint8_t*>(buffer) + got, count - got,
+                                  static_cast<off_t>(position + static_cast<std::int64_t>(got)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
 }
 
 }  // namespace
@@ -101,29 +137,29 @@ bool ForceDirectories(const std::string& path) {
 void RemoveFile(const std::string& path) noexcept { ::unlink(path.c_str()); }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-    std::int64_t size = 0;
-    const FilePtr f = OpenForReading(path, size);
-    if (size > kMaxReadFileBytes) ThrowOpen(path, EFBIG);
+    struct stat st {};
+    const TFileDescriptor descriptor = OpenRegularOrThrow(path, st);
+    if (st.st_size > kMaxReadFileBytes) ThrowOpen(path, EFBIG);
 
     std::vector<std::uint8_t> bytes;
     try {
-        bytes.resize(static_cast<std::size_t>(size));
+        bytes.resize(static_cast<std::size_t>(st.st_size));
     } catch (const std::bad_alloc&) {
         ThrowOpen(path, ENOMEM);
     }
-    std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f.get());
-    if (std::ferror(f.get())) ThrowOpen(path, EIO);
+    bool failed = false;
+    const std::size_t got = ReadAtMost(descriptor.Get(), 0, bytes.data(), bytes.size(), failed);
+    if (failed) ThrowOpen(path, EIO);
     bytes.resize(got);  // a file that shrank while being read gives what was there
     return bytes;
 }
 
 bool FileHoldsBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) noexcept {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f) return false;
     struct stat st {};
-    if (::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    int error = 0;
+    const TFileDescriptor descriptor = OpenRegularForReading(path, st, error);
+    if (error != 0) return false;
     if (static_cast<std::uint64_t>(st.st_size) != bytes.size()) return false;
-    std::setvbuf(f.get(), nullptr, _IONBF, 0);  // the pieces are read straight into `piece`
     // Pieces of 120 KiB: a photograph takes a few dozen reads instead of hundreds, and the
     // piece stays below malloc's threshold for blocks of their own, so it costs no fresh pages.
     constexpr std::size_t kPieceBytes = 120 * 1024;
@@ -135,8 +171,11 @@ bool FileHoldsBytes(const std::string& path, const std::vector<std::uint8_t>& by
     }
     std::size_t at = 0;
     for (;;) {
-        const std::size_t got = std::fread(piece.get(), 1, kPieceBytes, f.get());
-        if (got == 0) return !std::ferror(f.get()) && at == bytes.size();
+        bool failed = false;
+        const std::size_t got =
+            ReadAtMost(descriptor.Get(), static_cast<std::int64_t>(at), piece.get(), kPieceBytes, failed);
+        if (failed) return false;
+        if (got == 0) return at == bytes.size();
         if (got > bytes.size() - at || std::memcmp(piece.get(), bytes.data() + at, got) != 0) return false;
         at += got;
     }
@@ -173,34 +212,34 @@ TFileDescriptor& TFileDescriptor::operator=(TFileDescriptor&& other) noexcept {
 
 namespace {
 
-// The size of an open file; a folder, or a file whose state cannot be read, throws
-// "Cannot open file".
+// As OpenRegularOrThrow, for a reader that asks the file's size afterwards.
+TFileDescriptor OpenRegularOrThrow(const std::string& path) {
+    struct stat st {};
+    return OpenRegularOrThrow(path, st);
+}
+
 std::int64_t SizeOfOpenFile(const std::string& path, const TFileDescriptor& descriptor) {
     struct stat st {};
     if (::fstat(descriptor.Get(), &st) != 0) ThrowOpen(path, errno);
-    if (S_ISDIR(st.st_mode)) ThrowOpen(path, EISDIR);
     return st.st_size;
 }
 
 }  // namespace
 
-TBinaryFile::TBinaryFile(const std::string& path) : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (descriptor_.Get() < 0) ThrowOpen(path, errno);
+TBinaryFile::TBinaryFile(const std::string& path) : descriptor_(OpenRegularOrThrow(path)) {
     size_ = SizeOfOpenFile(path, descriptor_);
 }
 
 std::unique_ptr<TBinaryFile> TBinaryFile::OpenIfExists(const std::string& path) {
     // Opened first and asked about afterwards: one look at a file that is there.
     if (path.empty()) return nullptr;
-    TFileDescriptor descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (descriptor.Get() < 0) {
-        const int err = errno;
-        if (!FileExists(path)) return nullptr;
-        ThrowOpen(path, err);  // there, but it cannot be opened
-    }
     struct stat st {};
-    if (::fstat(descriptor.Get(), &st) != 0) ThrowOpen(path, errno);
-    if (S_ISDIR(st.st_mode)) return nullptr;
+    int error = 0;
+    TFileDescriptor descriptor = OpenRegularForReading(path, st, error);
+    if (error != 0) {
+        if (!FileExists(path)) return nullptr;  // nothing there, or a folder
+        ThrowOpen(path, error);                 // there, but it cannot be opened or is no regular file
+    }
     return std::make_unique<TBinaryFile>(TOpened(), std::move(descriptor), st.st_size);
 }
 
@@ -210,15 +249,8 @@ void TBinaryFile::Seek(std::int64_t position) {
 }
 
 std::size_t TBinaryFile::ReadAt(std::int64_t position, void* buffer, std::size_t count) const {
-    std::size_t got = 0;
-    while (got < count) {
-        const ssize_t n = ::pread(descriptor_.Get(), static_cast<std::uint8_t*>(buffer) + got, count - got,
-                                  static_cast<off_t>(position + static_cast<std::int64_t>(got)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // the end of the file, or a failed read: a short read either way
-        got += static_cast<std::size_t>(n);
-    }
-    return got;
+    bool failed = false;  // a failed read is a short read, as the end of the file is
+    return ReadAtMost(descriptor_.Get(), position, buffer, count, failed);
 }
 
 std::size_t TBinaryFile::Read(void* buffer, std::size_t count) {

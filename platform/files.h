@@ -25,10 +25,12 @@ inline constexpr std::int64_t kMaxReadFileBytes = std::int64_t{1} << 31;
 void RemoveFile(const std::string& path) noexcept;
 
 // Reads a whole file; a file that cannot be opened or read throws
-// "Cannot open file \"%s\". %s" with the path and the system's reason.
+// "Cannot open file \"%s\". %s" with the path and the system's reason. The readers below
+// open without waiting and read regular files only: a folder gives the reason EISDIR,
+// a FIFO, device or socket ENOTSUP (or what opening it said), at once.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
-// True when the file can be read and holds exactly these bytes. Compares in pieces, so
+// True when the file is a regular file that can be read and holds exactly these bytes. Compares in pieces, so
 // that checking a photograph again costs no copy of it; never throws.
 bool FileHoldsBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) noexcept;
 
@@ -75,13 +77,14 @@ class TBinaryFile {
     };
 
 public:
-    // Throws "Cannot open file \"%s\". %s" when the file cannot be opened.
+    // Throws "Cannot open file \"%s\". %s" when the file cannot be opened or is no regular file.
     explicit TBinaryFile(const std::string& path);
     TBinaryFile(TOpened, TFileDescriptor descriptor, std::int64_t size)
         : descriptor_(std::move(descriptor)), size_(size) {}
 
     // The file, or nothing when no file of that name exists (as FileExists says: nothing
-    // there, or a folder); a file that exists but cannot be opened throws as above.
+    // there, or a folder); a file that exists but cannot be opened, or is no regular file,
+    // throws as above.
     static std::unique_ptr<TBinaryFile> OpenIfExists(const std::string& path);
 
     std::int64_t Size() const { return size_; }

@@ -78,7 +78,8 @@ std::string NormalOutputName(const std::string& name) {
     for (const auto& part : normal)
         if (part == "..") return {};
     std::string text = normal.string();
-    if (text.empty() || text == "." || text.back() == '/' || text == kManifestName) return {};
+    if (text.empty() || text == "." || text.back() == '/' || text == kManifestName || text == kGalleryLockName)
+        return {};
     return text;
 }
 

@@ -19,6 +19,8 @@
 namespace galerie::cli {
 
 inline constexpr const char* kManifestName = "galerie-manifest.json";
+// The file a run holds locked in the output folder (cli/gallery_lock.h); never an output.
+inline constexpr const char* kGalleryLockName = "galerie.lock";
 
 // A manifest that is damaged, or written by a newer version of the program.
 class EManifestError : public Exception {

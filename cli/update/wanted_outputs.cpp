@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "cli/stop_signal.h"
 #include "gallery/gallery.h"
+#include "platform/errors.h"
 
 namespace galerie::cli {
 
@@ -18,6 +20,9 @@ std::vector<TWantedOutput> WantedOutputs(TGallerySettings& settings, TRunHost& h
     std::vector<TWantedOutput> wanted;
     wanted.reserve(2 * sources.size());
     for (std::size_t i = 0; i < sources.size(); ++i) {
+        // Hashing every photograph of a large gallery takes a while and pumps nothing:
+        // Ctrl-C is looked at here, before each photograph, as the run's pumps look at it.
+        if (StopRequested()) throw EAbort();
         std::string source;
         try {
             source = hashes.HashOf(sources[i]);

@@ -14,7 +14,8 @@ namespace galerie::cli {
 
 // Preview then display image of every photograph, in list order. A source that cannot be
 // read gets no hash (its conversion reports the error in its turn); what reading the
-// settings or the watermark picture throws is passed on.
+// settings or the watermark picture throws is passed on. A Ctrl-C (cli/stop_signal.h)
+// throws EAbort before the next photograph is hashed.
 std::vector<TWantedOutput> WantedOutputs(TGallerySettings& settings, TRunHost& host,
                                          const std::vector<std::string>& sources, TSourceHashCache& hashes);
 
