@@ -29,7 +29,7 @@ std::string RandomSuffix() {
 
 }  // namespace
 
-TReplaceFile::TReplaceFile(std::string target) : target_(std::move(target)) {
+TReplaceFile::TReplaceFile(std::string target, std::optional<mode_t> permissions) : target_(std::move(target)) {
     // Refuse what creating or truncating the target would refuse: a rename would
     // otherwise replace a read-only file, or fail only after the whole page is written.
     struct stat st {};
@@ -42,12 +42,15 @@ TReplaceFile::TReplaceFile(std::string target) : target_(std::move(target)) {
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
         temporary_ = target_ + RandomSuffix();
-        fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions.value_or(0666));
         if (fd < 0 && errno != EEXIST) Fail(errno);
     }
     if (fd < 0) Fail(EEXIST);
     // A page that replaces another keeps the old one's permissions, as truncation would.
-    if (exists && S_ISREG(st.st_mode)) (void)::fchmod(fd, st.st_mode & 07777);
+    if (permissions)
+        (void)::fchmod(fd, *permissions);
+    else if (exists && S_ISREG(st.st_mode))
+        (void)::fchmod(fd, st.st_mode & 07777);
 
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
