@@ -240,8 +240,8 @@ private:
         if (depth_ == 2 && output_) {
             TOutputItem item = std::move(*output_);
             output_.reset();
-            const std::size_t bytes = item.file.value_or("").size() + item.hash.value_or("").size() +
-                                      item.source.value_or("").size();
+            const std::size_t bytes =
+                item.file.value_or("").size() + item.hash.value_or("").size() + item.source.value_or("").size();
             return AddElement(outputs_, std::move(item), bytes);
         }
         if (depth_ == 1) openSection_ = TSection::None;
@@ -251,28 +251,27 @@ private:
     // A member of the top object that is no container.
     bool SectionValue(const json& value) {
         switch (section_) {
-        case TSection::Format:
-            formatIsInteger_ = value.is_number_integer();
-            format_ = formatIsInteger_ ? value.get<long long>() : 0;
-            formatSeen_ = true;
-            return true;
-        case TSection::Recipes:
-            BeginSection(recipes_, false);
-            if (!value.is_null()) return AddElement(recipes_, TRecipeItem{}, 0);
-            return true;
-        case TSection::Outputs:
-            BeginSection(outputs_, false);
-            if (!value.is_null()) return AddElement(outputs_, TOutputItem{}, 0);
-            return true;
-        case TSection::Pending:
-            BeginSection(pending_, false);
-            if (value.is_string())
-                return AddElement(pending_, TPendingItem{value.get<std::string>()},
-                                  value.get_ref<const std::string&>().size());
-            if (!value.is_null()) return AddElement(pending_, TPendingItem{}, 0);
-            return true;
-        case TSection::None:
-            return true;
+            case TSection::Format:
+                formatIsInteger_ = value.is_number_integer();
+                format_ = formatIsInteger_ ? value.get<long long>() : 0;
+                formatSeen_ = true;
+                return true;
+            case TSection::Recipes:
+                BeginSection(recipes_, false);
+                if (!value.is_null()) return AddElement(recipes_, TRecipeItem{}, 0);
+                return true;
+            case TSection::Outputs:
+                BeginSection(outputs_, false);
+                if (!value.is_null()) return AddElement(outputs_, TOutputItem{}, 0);
+                return true;
+            case TSection::Pending:
+                BeginSection(pending_, false);
+                if (value.is_string())
+                    return AddElement(pending_, TPendingItem{value.get<std::string>()},
+                                      value.get_ref<const std::string&>().size());
+                if (!value.is_null()) return AddElement(pending_, TPendingItem{}, 0);
+                return true;
+            case TSection::None: return true;
         }
         return true;
     }
@@ -280,16 +279,13 @@ private:
     // An element of a section that is no container.
     bool Element(json value, std::size_t bytes) {
         switch (openSection_) {
-        case TSection::Recipes:
-            return AddElement(recipes_, TRecipeItem{}, 0);
-        case TSection::Outputs:
-            return AddElement(outputs_, TOutputItem{}, 0);
-        case TSection::Pending:
-            if (value.is_string()) return AddElement(pending_, TPendingItem{value.get<std::string>()}, bytes);
-            return AddElement(pending_, TPendingItem{}, 0);
-        case TSection::Format:
-        case TSection::None:
-            return true;
+            case TSection::Recipes: return AddElement(recipes_, TRecipeItem{}, 0);
+            case TSection::Outputs: return AddElement(outputs_, TOutputItem{}, 0);
+            case TSection::Pending:
+                if (value.is_string()) return AddElement(pending_, TPendingItem{value.get<std::string>()}, bytes);
+                return AddElement(pending_, TPendingItem{}, 0);
+            case TSection::Format:
+            case TSection::None: return true;
         }
         return true;
     }
@@ -297,21 +293,19 @@ private:
     bool OpenElement(json::value_t kind) {
         const bool object = kind == json::value_t::object;
         switch (openSection_) {
-        case TSection::Recipes:
-            if (!object) return AddElement(recipes_, TRecipeItem{}, 0);
-            recipe_.emplace(budget_);
-            return recipe_->Open(kind) || Refuse(TRefusal::TooLarge);
-        case TSection::Outputs:
-            if (!object) return AddElement(outputs_, TOutputItem{}, 0);
-            output_.emplace();
-            output_->isObject = true;
-            field_ = TField::None;
-            return true;
-        case TSection::Pending:
-            return AddElement(pending_, TPendingItem{}, 0);
-        case TSection::Format:
-        case TSection::None:
-            return true;
+            case TSection::Recipes:
+                if (!object) return AddElement(recipes_, TRecipeItem{}, 0);
+                recipe_.emplace(budget_);
+                return recipe_->Open(kind) || Refuse(TRefusal::TooLarge);
+            case TSection::Outputs:
+                if (!object) return AddElement(outputs_, TOutputItem{}, 0);
+                output_.emplace();
+                output_->isObject = true;
+                field_ = TField::None;
+                return true;
+            case TSection::Pending: return AddElement(pending_, TPendingItem{}, 0);
+            case TSection::Format:
+            case TSection::None: return true;
         }
         return true;
     }
@@ -323,23 +317,16 @@ private:
             return std::move(value.get_ref<std::string&>());
         };
         switch (field_) {
-        case TField::File:
-            output_->file = text();
-            break;
-        case TField::Hash:
-            output_->hash = text();
-            break;
-        case TField::Source:
-            output_->source = text();
-            break;
-        case TField::Recipe:
-            output_->recipeIsNumber = value.is_number() || value.is_boolean();
-            output_->recipe.reset();
-            if (value.is_number_float()) output_->recipe = WholeNumber(value.get<double>());
-            if (value.is_number_integer() || value.is_boolean()) output_->recipe = value.get<long long>();
-            break;
-        case TField::None:
-            break;
+            case TField::File: output_->file = text(); break;
+            case TField::Hash: output_->hash = text(); break;
+            case TField::Source: output_->source = text(); break;
+            case TField::Recipe:
+                output_->recipeIsNumber = value.is_number() || value.is_boolean();
+                output_->recipe.reset();
+                if (value.is_number_float()) output_->recipe = WholeNumber(value.get<double>());
+                if (value.is_number_integer() || value.is_boolean()) output_->recipe = value.get<long long>();
+                break;
+            case TField::None: break;
         }
     }
 
@@ -404,14 +391,14 @@ TManifest ParseManifest(std::string_view bytes, const std::string& path) {
     TManifestEvents events(bytes.size());
     if (!json::sax_parse(bytes.data(), bytes.data() + bytes.size(), &events)) {
         switch (events.Refusal()) {
-        case TRefusal::TooDeep:
-        case TRefusal::TooLarge:
-            // What is known of the format so far: a newer program's file is never replaced.
-            if (events.FromANewerVersion()) ManifestFromANewerVersion(path);
-            ManifestDamaged(path, events.Refusal() == TRefusal::TooDeep ? "příliš hluboké vnoření" : "příliš velký");
-        case TRefusal::Syntax:
-        case TRefusal::None:
-            ManifestDamaged(path, "neplatný obsah");
+            case TRefusal::TooDeep:
+            case TRefusal::TooLarge:
+                // What is known of the format so far: a newer program's file is never replaced.
+                if (events.FromANewerVersion()) ManifestFromANewerVersion(path);
+                ManifestDamaged(path,
+                                events.Refusal() == TRefusal::TooDeep ? "příliš hluboké vnoření" : "příliš velký");
+            case TRefusal::Syntax:
+            case TRefusal::None: ManifestDamaged(path, "neplatný obsah");
         }
     }
     return events.Manifest(path);

@@ -54,7 +54,8 @@ public:
     bool end_object() { return Close(); }
     bool end_array() { return Close(); }
     bool key(std::string& name) {
-        if (depth_ == 1) section_ = name == "format" ? TSection::Format : name == "files" ? TSection::Files : TSection::None;
+        if (depth_ == 1)
+            section_ = name == "format" ? TSection::Format : name == "files" ? TSection::Files : TSection::None;
         if (depth_ == 2) recordKey_ = std::move(name);
         if (depth_ == 3 && record_)
             field_ = name == "size"     ? TField::Size
@@ -147,8 +148,10 @@ private:
             const std::optional<TCachedHash> record = record_->Record();
             record_.reset();
             if (record && !IsContentHash(record->hash)) {  // left out
-                if (filesAreArray_) ++nextIndex_;
-                else records_.erase(recordKey_);
+                if (filesAreArray_)
+                    ++nextIndex_;
+                else
+                    records_.erase(recordKey_);
                 return true;
             }
             return Keep(record);
@@ -159,27 +162,16 @@ private:
 
     void Field(json value) {
         switch (field_) {
-        case TField::Size:
-            record_->size = Number(value);
-            break;
-        case TField::Mtime:
-            record_->mtime = Number(value);
-            break;
-        case TField::Ctime:
-            record_->ctime = Number(value);
-            break;
-        case TField::Inode:
-            record_->inode = Number(value);
-            break;
-        case TField::Device:
-            record_->device = Number(value);
-            break;
-        case TField::Hash:
-            record_->hash.reset();
-            if (value.is_string()) record_->hash = std::move(value.get_ref<std::string&>());
-            break;
-        case TField::None:
-            break;
+            case TField::Size: record_->size = Number(value); break;
+            case TField::Mtime: record_->mtime = Number(value); break;
+            case TField::Ctime: record_->ctime = Number(value); break;
+            case TField::Inode: record_->inode = Number(value); break;
+            case TField::Device: record_->device = Number(value); break;
+            case TField::Hash:
+                record_->hash.reset();
+                if (value.is_string()) record_->hash = std::move(value.get_ref<std::string&>());
+                break;
+            case TField::None: break;
         }
     }
 
