@@ -18,8 +18,8 @@ namespace galerie::fuzz {
 
 namespace {
 
-using nlohmann::json;
 using cli::TManifest;
+using nlohmann::json;
 
 const std::string kPath = "web/galerie-manifest.json";
 constexpr double kTwoTo63 = 9223372036854775808.0;
@@ -31,9 +31,12 @@ int NestingOf(std::string_view text) {
     bool inString = false, escaped = false;
     for (const char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -131,17 +134,21 @@ std::string CheckManifest(std::string_view text) {
     const TManifestOutcome got = ProgramManifest(text);
     if (!got.manifest && got.error.find("Záznam galerie \"" + kPath + "\"") != 0)
         return "the manifest's error does not name it: " + got.error;
+    const bool tooDeep = NestingOf(text) > cli::kMaxJsonDepth;
     if (Says(got, "příliš hluboké vnoření")) {
-        if (NestingOf(text) <= cli::kMaxJsonDepth) return "a manifest within the nesting limit refused as too deep";
+        if (!tooDeep) return "a manifest within the nesting limit refused as too deep";
         return {};
     }
+    // A newer version's format, read before the nesting went too deep: whatever follows.
+    if (got.newer && tooDeep) return {};
     if (Says(got, "příliš velký")) return {};  // the budget: beyond what the reference could hold
     const TManifestOutcome expected = ReferenceManifest(text);
     if (got.manifest.has_value() != expected.manifest.has_value())
         return got.manifest ? "a manifest accepted that the reference refuses: " + expected.error
                             : "a manifest refused that the reference accepts: " + got.error;
     if (!got.manifest) {
-        if (got.error != expected.error) return "refused with \"" + got.error + "\", the reference \"" + expected.error + "\"";
+        if (got.error != expected.error)
+            return "refused with \"" + got.error + "\", the reference \"" + expected.error + "\"";
         if (got.newer != expected.newer) return "a newer version's manifest told apart wrongly";
         return {};
     }
