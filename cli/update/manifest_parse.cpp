@@ -23,7 +23,7 @@ using nlohmann::json;
 // What the reader may keep: a generous multiple of the file's size, for the copies of a
 // recipe in every output that uses it, and room for a few long watermark texts.
 constexpr std::size_t kBudgetPerFileByte = 8;
-constexpr std::size_t kBudgetBase = std::size_t{16} << 20;
+constexpr std::size_t kBudgetBase = std::size_t{64} << 20;
 // Rough costs of what is kept, on the high side.
 constexpr std::size_t kNodeCost = 64;
 constexpr std::size_t kStringCost = 32;
@@ -362,12 +362,14 @@ TManifest TManifestEvents::Manifest(const std::string& path) {
     if (!outputs_.present) ManifestDamaged(path, "neplatný obsah");
     outputs_.Normalize();
     TManifest m;
+    if (!Keep(sizeof(TOutputRecord) * outputs_.items.size())) ManifestDamaged(path, "příliš velký");
+    m.outputs.reserve(outputs_.items.size());
     for (auto& [key, o] : outputs_.items) {
         if (!o.AllRead()) ManifestDamaged(path, "neplatný obsah");
         if (!o.recipe || *o.recipe < 0 || *o.recipe >= static_cast<long long>(recipes_.items.size()))
             ManifestDamaged(path, "předpis mimo rozsah");
         const std::string& recipe = recipes_.items[static_cast<std::size_t>(*o.recipe)].second.text;
-        if (!Keep(2 * sizeof(TOutputRecord) + recipe.size() + kStringCost)) ManifestDamaged(path, "příliš velký");
+        if (!Keep(recipe.size() + kStringCost)) ManifestDamaged(path, "příliš velký");
         TOutputRecord rec{std::move(*o.file), std::move(*o.hash), std::move(*o.source), recipe};
         if (!IsRecordableName(rec.name)) ManifestDamaged(path, "neplatné jméno souboru");
         if (!IsContentHash(rec.hash) || !IsContentHash(rec.source)) ManifestDamaged(path, "neplatný otisk");
