@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "cli/update/content_hash.h"
-#include "cli/update/json_bounds.h"
 #include "cli/update/manifest.h"
 #include "cli/update/source_hash_cache.h"
 #include "cli/update/source_hash_cache_file.h"
@@ -27,6 +26,8 @@ using samples::HashText;
 using samples::Nested;
 
 const std::string kPath = "web/galerie-manifest.json";
+// The deepest nesting read, as the README promises it.
+constexpr int kLimit = 64;
 
 // The error's text, or nothing when the manifest was read.
 std::optional<std::string> RefusalOf(const std::string& text) {
@@ -97,12 +98,11 @@ const std::string kOutputStart = R"({"format":1,"recipes":[{}],"pending":[],"out
 
 const TManifestCase kManifestCases[] = {
     // The top object, the recipes and the recipe: a recipe may nest 61 deeper.
-    {"ARecipeNestedToTheLimit", DeepRecipeManifest(kMaxJsonDepth - 3), nullptr},
-    {"ARecipeNestedBeyondTheLimit", DeepRecipeManifest(kMaxJsonDepth - 2), "(příliš hluboké vnoření)"},
+    {"ARecipeNestedToTheLimit", DeepRecipeManifest(kLimit - 3), nullptr},
+    {"ARecipeNestedBeyondTheLimit", DeepRecipeManifest(kLimit - 2), "(příliš hluboké vnoření)"},
     // An output's member the program does not know is passed over, at any depth up to the limit.
-    {"AnUnknownMemberOfAnOutputNestedToTheLimit", kOutputStart + Nested("[", kMaxJsonDepth - 3, "", "]") + "}]}",
-     nullptr},
-    {"AnUnknownMemberOfAnOutputNestedBeyondTheLimit", kOutputStart + Nested("[", kMaxJsonDepth - 2, "", "]") + "}]}",
+    {"AnUnknownMemberOfAnOutputNestedToTheLimit", kOutputStart + Nested("[", kLimit - 3, "", "]") + "}]}", nullptr},
+    {"AnUnknownMemberOfAnOutputNestedBeyondTheLimit", kOutputStart + Nested("[", kLimit - 2, "", "]") + "}]}",
      "(příliš hluboké vnoření)"},
     {"ARecipeNestedAHundredThousandDeep",
      R"({"format":1,"recipes":[)" + Nested("[", 100000, "", "]") + R"(],"outputs":[],"pending":[]})",
@@ -122,7 +122,8 @@ const TManifestCase kManifestCases[] = {
                  outputs += std::string(i ? "," : "") + R"({"file":"f)" + std::to_string(i) + R"(","hash":")" + kHash +
                             R"(","source":")" + kHash + R"(","recipe":0})";
              return outputs;
-         }() + "]}",
+         }() +
+         "]}",
      "(příliš velký)"},
 };
 
@@ -166,16 +167,16 @@ const std::string kRecordStart =
     R"(","extra":)";
 
 const TCacheCase kCacheCases[] = {
-    {"AnUnknownMemberNestedToTheLimit", kRecordStart + Nested("[", kMaxJsonDepth - 3, "", "]") + "}}}", 1},
-    {"AnUnknownMemberNestedBeyondTheLimit", kRecordStart + Nested("[", kMaxJsonDepth - 2, "", "]") + "}}}", 0},
+    {"AnUnknownMemberNestedToTheLimit", kRecordStart + Nested("[", kLimit - 3, "", "]") + "}}}", 1},
+    {"AnUnknownMemberNestedBeyondTheLimit", kRecordStart + Nested("[", kLimit - 2, "", "]") + "}}}", 0},
     {"ARecordNestedAHundredThousandDeep",
      R"({"format":1,"files":{"/a.jpg":)" + Nested("{\"a\":", 100000, "1", "}") + "}}", 0},
     {"EightMegabytesOfOpeningBrackets", std::string(8 << 20, '['), 0},
     {"ACacheCutShort", samples::CacheText(3).substr(0, 200), 0},
     // The same path again replaces the damaged record before it.
     {"ADamagedRecordReplacedByALaterOne",
-     R"({"format":1,"files":{"/a.jpg":7,"/a.jpg":{"size":1,"mtime":2,"ctime":3,"inode":4,"device":5,"hash":")" +
-         kHash + R"("}}})",
+     R"({"format":1,"files":{"/a.jpg":7,"/a.jpg":{"size":1,"mtime":2,"ctime":3,"inode":4,"device":5,"hash":")" + kHash +
+         R"("}}})",
      1},
     // Millions of damaged records under different paths: beyond what the file's size allows.
     {"AFloodOfRecords",

@@ -27,9 +27,7 @@ bool AddressSanitizerBuild() {
 std::vector<std::uint8_t> BracketFlood() { return std::vector<std::uint8_t>(60 * kMiB, '['); }
 
 // A manifest whose one recipe nests a hundred thousand deep (600 KB).
-std::string DeepManifest() {
-    return R"({"format":1,"recipes":[)" + samples::Nested("[\n ", 100000, "", "]\n ") + "]}";
-}
+std::string DeepManifest() { return R"({"format":1,"recipes":[)" + samples::Nested("[\n ", 100000, "", "]\n ") + "]}"; }
 
 class HostileRecords : public UpdateFixture {
 public:
