@@ -14,6 +14,8 @@ namespace {
 constexpr rlim_t kMiB = 1024 * 1024;
 // Far below what reading the floods below as a whole document would take.
 constexpr rlim_t kAddressSpace = 512 * kMiB;
+// What a run that read the sixty megabytes and kept little more may hold at most.
+constexpr long kMostResidentKiB = 256 * 1024;
 
 bool AddressSanitizerBuild() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -80,6 +82,7 @@ TEST_F(HostileRecords, AManifestOfABracketFloodIsRefusedWithinAMemoryLimit) {
     EXPECT_EQ(update.signal, 0);
     EXPECT_FALSE(update.timedOut);
     EXPECT_EQ(update.exitCode, 1);
+    EXPECT_LT(update.maxRssKiB, kMostResidentKiB);
     EXPECT_NE(update.err.find("je poškozený (příliš hluboké vnoření)"), std::string::npos) << update.err;
     EXPECT_TRUE(FilesBelow(Out()) == before);
 
@@ -100,6 +103,7 @@ TEST_F(HostileRecords, ACacheOfABracketFloodIsIgnoredWithinAMemoryLimit) {
     EXPECT_EQ(update.signal, 0);
     EXPECT_FALSE(update.timedOut);
     ASSERT_EQ(update.exitCode, 0) << update.err;
+    EXPECT_LT(update.maxRssKiB, kMostResidentKiB);
     EXPECT_EQ(SummaryOf(update.out).converted, 0) << update.out;
     EXPECT_EQ(FilesBelow(Out()), FreshTree());
     // Hashed again and written anew.
@@ -110,6 +114,7 @@ TEST_F(HostileRecords, ACacheOfABracketFloodIsIgnoredWithinAMemoryLimit) {
     EXPECT_EQ(full.signal, 0);
     EXPECT_FALSE(full.timedOut);
     EXPECT_EQ(full.exitCode, 0) << full.err;
+    EXPECT_LT(full.maxRssKiB, kMostResidentKiB);
 }
 
 mode_t ModeOf(const std::string& path) {
