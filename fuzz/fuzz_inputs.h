@@ -23,4 +23,7 @@ std::string CheckStrToIntInput(const std::uint8_t* data, std::size_t size);
 // galerie-cli's option parser and SplitPageText, with header, footer and list file contents.
 std::string CheckCliOptionsInput(const std::uint8_t* data, std::size_t size);
 
+// The bytes as --update's manifest and as its hash cache, each against a reference reader.
+std::string CheckUpdateRecordsInput(const std::uint8_t* data, std::size_t size);
+
 }  // namespace galerie::fuzz

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz/jpeg_samples.h"
+#include "fuzz/update_records_samples.h"
 
 namespace {
 
@@ -99,6 +100,36 @@ void CliOptionsSeeds(const fs::path& folder) {
 
 }  // namespace
 
+void UpdateRecordsSeeds(const fs::path& folder) {
+    using namespace galerie::samples;
+    const std::string hash = HashText(1);
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"manifest", ManifestText(3)},
+        {"manifest-pending", R"({"format":1,"recipes":[{}],"outputs":[],"pending":["obr/001.jpg","obr/002.jpg"]})"},
+        {"manifest-sections-as-objects",
+         R"({"format":1,"recipes":{"b":{"x":2},"a":{"x":1}},"outputs":{"k":{"file":"a.jpg","hash":")" + hash +
+             R"(","source":")" + hash + R"(","recipe":1.5}},"pending":"obr/001.jpg","format":1})"},
+        {"manifest-newer", R"({"format":2,"recipes":[],"outputs":[],"pending":[]})"},
+        {"manifest-deep-recipe-at-limit", DeepRecipeManifest(61)},
+        {"manifest-deep-recipe-beyond-limit", DeepRecipeManifest(62)},
+        {"manifest-deep", R"({"format":1,"recipes":[)" + Nested("[", 200, "", "]") + "]}"},
+        {"manifest-huge-string", R"({"format":1,"recipes":[{"t":")" + std::string(30000, 'x') +
+                                     R"("}],"outputs":[],"pending":[")" + std::string(20000, 'y') + R"("]})"},
+        {"cache", CacheText(3)},
+        {"cache-files-array",
+         R"({"format":1,"files":[{"size":1,"mtime":2,"ctime":3,"inode":4,"device":5,"hash":")" + hash + R"("}]})"},
+        {"cache-repeated-path",
+         R"({"format":1.0,"files":{"/a":7,"/a":{"size":true,"mtime":2,"ctime":3,"inode":4,"device":5,"hash":")" + hash +
+             R"("}}})"},
+        {"cache-deep", R"({"format":1,"files":{"/a":{"x":)" + Nested("{\"y\":", 100, "0", "}") + "}}}"},
+        {"cache-huge-path", R"({"format":1,"files":{")" + std::string(40000, 'p') +
+                                R"(":{"size":1,"mtime":2,"ctime":3,"inode":4,"device":5,"hash":")" + hash + R"("}}})"},
+        {"bracket-flood", std::string(16384, '[')},
+        {"brace-flood", Nested("{\"a\":", 3000, "1", "}")},
+    };
+    for (const auto& [name, text] : texts) Write(folder, name + ".json", Text(text));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds FOLDER\n");
@@ -109,5 +140,6 @@ int main(int argc, char** argv) {
     ResizeSeeds(root / "resize");
     StrToIntSeeds(root / "str_to_int");
     CliOptionsSeeds(root / "cli_options");
+    UpdateRecordsSeeds(root / "update_records");
     return 0;
 }

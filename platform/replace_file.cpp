@@ -31,7 +31,7 @@ std::string RandomSuffix() {
 
 }  // namespace
 
-TReplaceFile::TReplaceFile(std::string target) : target_(std::move(target)) {
+TReplaceFile::TReplaceFile(std::string target, std::optional<mode_t> permissions) : target_(std::move(target)) {
     int statFlags = 0;
     folder_ = AT_FDCWD;
     targetName_ = target_;
@@ -57,12 +57,16 @@ TReplaceFile::TReplaceFile(std::string target) : target_(std::move(target)) {
     for (int attempt = 0; fd < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
         const std::string suffix = RandomSuffix();
         temporaryName_ = targetName_ + suffix;
-        fd = ::openat(folder_, temporaryName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd = ::openat(folder_, temporaryName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      permissions.value_or(0666));
         if (fd < 0 && errno != EEXIST) Fail(errno);
     }
     if (fd < 0) Fail(EEXIST);
     // A page that replaces another keeps the old one's permissions, as truncation would.
-    if (exists && S_ISREG(st.st_mode)) (void)::fchmod(fd, st.st_mode & 07777);
+    if (permissions)
+        (void)::fchmod(fd, *permissions);
+    else if (exists && S_ISREG(st.st_mode))
+        (void)::fchmod(fd, st.st_mode & 07777);
 
     file_ = ::fdopen(fd, "wb");
     if (!file_) {

@@ -5,7 +5,10 @@
 // at the target's own name is replaced, never written through.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -20,8 +23,9 @@ public:
     // Creates a new temporary file in the target's folder. Fails, like creating or
     // truncating the target itself would, when the folder is missing, the target is a
     // folder or cannot be written: EFCreateError "Cannot create file "%s". %s" with the
-    // target's path and the system's reason.
-    explicit TReplaceFile(std::string target);
+    // target's path and the system's reason. With `permissions` the file gets exactly
+    // those; without, a replaced file's own, a new file's as the umask leaves them.
+    explicit TReplaceFile(std::string target, std::optional<mode_t> permissions = std::nullopt);
     // Without Commit the temporary file is removed and the target left as it was.
     ~TReplaceFile();
     TReplaceFile(const TReplaceFile&) = delete;

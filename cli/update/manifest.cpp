@@ -6,7 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "cli/update/content_hash.h"
+#include "cli/update/manifest_internals.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
 
@@ -16,14 +16,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kManifestFormat = 1;
 // A manifest larger than this is refused unread: no unbounded allocation.
 constexpr std::int64_t kMaxManifestBytes = std::int64_t{64} << 20;
-
-[[noreturn]] void Damaged(const std::string& path, const std::string& why) {
-    throw EManifestError("Záznam galerie \"" + path + "\" je poškozený (" + why +
-                         "); smažte ho, nebo spusťte galerie-cli bez --update");
-}
 
 bool IsUtf8(const std::string& text) {
     try {
@@ -34,43 +28,20 @@ bool IsUtf8(const std::string& text) {
     }
 }
 
-// A name as the manifest may hold it: already in its one spelling.
+}  // namespace
+
 bool IsRecordableName(const std::string& name) { return !name.empty() && NormalOutputName(name) == name; }
 
-TManifest Parse(const json& j, const std::string& path) {
-    if (!j.is_object() || !j.contains("format") || !j["format"].is_number_integer()) Damaged(path, "chybí formát");
-    const auto format = j["format"].get<long long>();
-    if (format > kManifestFormat)
-        throw EManifestError("Záznam galerie \"" + path +
-                             "\" je z novější verze programu; aktualizujte galerie-cli, nebo spusťte "
-                             "galerie-cli bez --update");
-    if (format != kManifestFormat) Damaged(path, "neznámý formát");
-
-    std::vector<std::string> recipes;
-    for (const json& r : j.at("recipes")) {
-        if (!r.is_object()) Damaged(path, "předpis není objekt");
-        recipes.push_back(r.dump());
-    }
-    TManifest m;
-    for (const json& o : j.at("outputs")) {
-        TOutputRecord rec{
-            o.at("file").get<std::string>(), o.at("hash").get<std::string>(), o.at("source").get<std::string>(), {}};
-        const auto index = o.at("recipe").get<long long>();
-        if (index < 0 || index >= static_cast<long long>(recipes.size())) Damaged(path, "předpis mimo rozsah");
-        rec.recipe = recipes[static_cast<std::size_t>(index)];
-        if (!IsRecordableName(rec.name)) Damaged(path, "neplatné jméno souboru");
-        if (!IsContentHash(rec.hash) || !IsContentHash(rec.source)) Damaged(path, "neplatný otisk");
-        m.outputs.push_back(std::move(rec));
-    }
-    for (const json& p : j.at("pending")) {
-        const auto name = p.get<std::string>();
-        if (!IsRecordableName(name)) Damaged(path, "neplatné jméno souboru");
-        m.pending.insert(name);
-    }
-    return m;
+void ManifestDamaged(const std::string& path, const std::string& why) {
+    throw EManifestError("Záznam galerie \"" + path + "\" je poškozený (" + why +
+                         "); smažte ho, nebo spusťte galerie-cli bez --update");
 }
 
-}  // namespace
+void ManifestFromANewerVersion(const std::string& path) {
+    throw ENewerManifest("Záznam galerie \"" + path +
+                         "\" je z novější verze programu; aktualizujte galerie-cli, nebo spusťte "
+                         "galerie-cli bez --update");
+}
 
 std::string NormalOutputName(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos) return {};
@@ -87,22 +58,18 @@ std::optional<TManifest> ReadManifest(const std::string& outputFolder) {
     const std::string path = outputFolder + kManifestName;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-    if (!S_ISREG(st.st_mode)) Damaged(path, "není to soubor");
-    if (st.st_size > kMaxManifestBytes) Damaged(path, "příliš velký");
+    if (!S_ISREG(st.st_mode)) ManifestDamaged(path, "není to soubor");
+    if (st.st_size > kMaxManifestBytes) ManifestDamaged(path, "příliš velký");
     std::vector<std::uint8_t> bytes;
     try {
         bytes = ReadWholeFile(path);
     } catch (const Exception& e) {
         throw EManifestError(e.what());
     }
-    try {
-        return Parse(json::parse(bytes.begin(), bytes.end()), path);
-    } catch (const json::exception&) {
-        Damaged(path, "neplatný obsah");
-    }
+    return ParseManifest({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, path);
 }
 
-void WriteManifest(const std::string& outputFolder, const TManifest& manifest) {
+std::string ManifestText(const TManifest& manifest) {
     json recipes = json::array();
     std::map<std::string, std::size_t> recipeIndex;
     json outputs = json::array();
@@ -119,8 +86,12 @@ void WriteManifest(const std::string& outputFolder, const TManifest& manifest) {
                     {"recipes", std::move(recipes)},
                     {"outputs", std::move(outputs)},
                     {"pending", std::move(pending)}};
+    return j.dump(1) + "\n";
+}
+
+void WriteManifest(const std::string& outputFolder, const TManifest& manifest) {
     TReplaceFile file(outputFolder + kManifestName);
-    file.Write(j.dump(1) + "\n");
+    file.Write(ManifestText(manifest));
     file.Commit();
 }
 

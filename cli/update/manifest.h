@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/errors.h"
@@ -26,6 +27,13 @@ inline constexpr const char* kGalleryLockName = "galerie.lock";
 class EManifestError : public Exception {
 public:
     using Exception::Exception;
+};
+
+// A manifest written by a newer version of the program: it is that program's, and is
+// never replaced.
+class ENewerManifest : public EManifestError {
+public:
+    using EManifestError::EManifestError;
 };
 
 struct TOutputRecord {
@@ -47,8 +55,17 @@ struct TManifest {
 std::string NormalOutputName(const std::string& name);
 
 // Reads OutputFolder + kManifestName; nothing when there is no such file. A manifest that
-// cannot be read, is damaged or comes from a newer version throws EManifestError.
+// cannot be read or is damaged throws EManifestError, one from a newer version
+// ENewerManifest.
 std::optional<TManifest> ReadManifest(const std::string& outputFolder);
+
+// The manifest in `bytes`, as ReadManifest reads it; `path` names it in the errors. Nesting
+// deeper than kMaxJsonDepth (json_bounds.h), or records that would take more than a small
+// multiple of the text's size in memory, are refused as damage.
+TManifest ParseManifest(std::string_view bytes, const std::string& path);
+
+// The manifest's text as WriteManifest writes it.
+std::string ManifestText(const TManifest& manifest);
 
 // Writes the manifest atomically (beside it, then renamed into place). A record whose name
 // is not UTF-8 is left out: it could not be found again.

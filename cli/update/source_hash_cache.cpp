@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/update/content_hash.h"
+#include "cli/update/private_folder.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
 
@@ -17,6 +18,8 @@ namespace {
 constexpr int kCacheFormat = 1;
 // A cache larger than this is not read (it is rebuilt instead): no unbounded allocation.
 constexpr std::int64_t kMaxCacheBytes = std::int64_t{256} << 20;
+// It names the user's photographs: for the user's eyes only.
+constexpr mode_t kCacheFilePermissions = 0600;
 
 long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
 
@@ -42,20 +45,12 @@ TSourceHashCache::TSourceHashCache(std::string folder) : folder_(std::move(folde
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxCacheBytes) return;
     try {
         const auto bytes = ReadWholeFile(path);
-        const auto json = nlohmann::json::parse(bytes.begin(), bytes.end());
-        if (json.at("format").get<int>() != kCacheFormat) return;
-        for (const auto& [file, e] : json.at("files").items()) {
-            TEntry entry{{e.at("size").get<long long>(), e.at("mtime").get<long long>(), e.at("ctime").get<long long>(),
-                          e.at("inode").get<long long>(), e.at("device").get<long long>()},
-                         e.at("hash").get<std::string>()};
-            if (!IsContentHash(entry.hash)) continue;
-            hashOfStamp_[entry.stamp] = entry.hash;
-            entries_[file] = std::move(entry);
-        }
+        entries_ = ParseSourceHashCache({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     } catch (const std::exception&) {
-        entries_.clear();  // damaged: start again
-        hashOfStamp_.clear();
+        return;  // unreadable: start again
     }
+    // In the order of the paths: of two paths with one stamp, the later one's hash counts.
+    for (const auto& [file, entry] : entries_) hashOfStamp_[entry.stamp] = entry.hash;
 }
 
 bool TSourceHashCache::StampOf(const std::string& path, TStamp& stamp) {
@@ -105,8 +100,8 @@ void TSourceHashCache::Save() {
                            {"inode", e.stamp.inode}, {"device", e.stamp.device}, {"hash", e.hash}};
         }
         const nlohmann::json json = {{"format", kCacheFormat}, {"files", std::move(files)}};
-        ForceDirectories(folder_);
-        TReplaceFile file(folder_ + kFileName);
+        MakePrivateFolder(folder_);
+        TReplaceFile file(folder_ + kFileName, kCacheFilePermissions);
         // A path that is not UTF-8 is written with a stand-in character: it then matches no
         // path on lookup and only costs hashing that file again.
         file.Write(json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));

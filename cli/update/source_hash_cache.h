@@ -5,13 +5,15 @@
 // folder, never in the gallery, because it names the user's files.
 #pragma once
 
-#include <compare>
 #include <map>
 #include <string>
 
+#include "cli/update/source_hash_cache_file.h"
+
 namespace galerie::cli {
 
-// $XDG_CACHE_HOME/galerie/, else ~/.cache/galerie/; empty when neither can be found.
+// $XDG_CACHE_HOME/galerie/, else ~/.cache/galerie/; empty when neither can be found. It
+// is made for the user alone (0700), its file readable by the user alone (0600).
 std::string DefaultCacheFolder();
 
 class TSourceHashCache {
@@ -33,19 +35,12 @@ public:
     static constexpr const char* kFileName = "source-hashes.json";
 
 private:
-    // What the file system says of a file; equal stamps mean the bytes are unchanged.
-    struct TStamp {
-        long long size = 0, mtime = 0, ctime = 0, inode = 0, device = 0;
-        auto operator<=>(const TStamp&) const = default;
-    };
-    struct TEntry {
-        TStamp stamp;
-        std::string hash;
-    };
+    using TStamp = TFileStamp;
+    using TEntry = TCachedHash;
     static bool StampOf(const std::string& path, TStamp& stamp);
 
     std::string folder_;
-    std::map<std::string, TEntry> entries_;  // by absolute path
+    TCachedHashes entries_;
     // The same file under another path (a link) has the same stamp: hashed once.
     std::map<TStamp, std::string> hashOfStamp_;
     bool changed_ = false;

@@ -470,8 +470,8 @@ void RunFullAndRecord(TGallerySettings& settings, TCliHost& host, const std::str
         territory.emplace(folder);
         writes.emplace(*territory);
     };
-    try {
-        TLedger start(ReadManifest(folder).value_or(TManifest{}));
+    const auto recordFrom = [&](TManifest recorded) {
+        TLedger start(std::move(recorded));
         wanted = WantedOutputs(settings, host, host.Sources(), hashes);
         for (const auto& w : wanted)
             if (!w.name.empty()) start.MarkPending(w.name);
@@ -479,8 +479,20 @@ void RunFullAndRecord(TGallerySettings& settings, TCliHost& host, const std::str
         enterFolder();
         TUpdateFiles().WriteManifest(folder, start.Manifest());
         ledger = std::move(start);
-    } catch (const EManifestError& e) {
+    };
+    try {
+        recordFrom(ReadManifest(folder).value_or(TManifest{}));
+    } catch (const ENewerManifest& e) {
         warnings << "galerie-cli: " << e.what() << "; záznam zůstává, jak je\n";
+    } catch (const EManifestError& e) {
+        // A damaged record is of no use to anyone: this run's own takes its place, so that
+        // the next update works again. Its files stay; none of them is deleted unrecorded.
+        try {
+            recordFrom(TManifest{});
+            warnings << "galerie-cli: " << e.what() << "; poškozený záznam je nahrazen novým\n";
+        } catch (const std::exception&) {
+            warnings << "galerie-cli: " << e.what() << "; záznam zůstává, jak je\n";
+        }
     } catch (const std::exception&) {
         // The run meets the same fault and reports it; there is nothing to record.
     }

@@ -52,8 +52,8 @@ TUpdateCounts RunUpdate(TGallerySettings& settings, TCliHost& host, const TUpdat
 
 // A full run (`run`, which makes every output) that also records its outputs in the
 // manifest. Records of earlier runs are kept for files it did not write, so a later update
-// still deletes them; nothing is deleted here. A manifest that cannot be trusted is left
-// as it is, with a warning on `warnings`.
+// still deletes them; nothing is deleted here. A damaged manifest is replaced by this
+// run's record, one from a newer version left as it is, each with a warning on `warnings`.
 void RunFullAndRecord(TGallerySettings& settings, TCliHost& host, const std::string& cacheFolder,
                       std::ostream& warnings, const std::function<void()>& run);
 

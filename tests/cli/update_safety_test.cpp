@@ -64,6 +64,7 @@ struct TBadManifest {
     const char* name;
     std::function<std::string(const std::string& good)> make;
     const char* says;
+    bool keptByAFullRun = false;  // a newer version's; a damaged one is replaced
 };
 
 void PrintTo(const TBadManifest& bad, std::ostream* out) { *out << bad.name; }
@@ -75,7 +76,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 class BadManifests : public UpdateFixture, public ::testing::WithParamInterface<TBadManifest> {};
 
-TEST_P(BadManifests, AreRefusedByAnUpdateAndLeftAloneByAFullRun) {
+TEST_P(BadManifests, AreRefusedByAnUpdateAndReplacedOrLeftAloneByAFullRun) {
     ASSERT_EQ(Full().exitCode, 0);
     const std::string bad = GetParam().make(ManifestOf(Out()));
     WriteWholeFile(Out() + cli::kManifestName, {bad.begin(), bad.end()});
@@ -91,14 +92,21 @@ TEST_P(BadManifests, AreRefusedByAnUpdateAndLeftAloneByAFullRun) {
     const TCliResult full = Full();
     EXPECT_EQ(full.exitCode, 0) << full.err;
     EXPECT_NE(full.err.find("Záznam galerie"), std::string::npos);
-    EXPECT_EQ(ManifestOf(Out()), bad);
+    if (GetParam().keptByAFullRun) {
+        EXPECT_EQ(ManifestOf(Out()), bad);
+        return;
+    }
+    EXPECT_NE(full.err.find("poškozený záznam je nahrazen novým"), std::string::npos) << full.err;
+    const TCliResult again = Update();
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(SummaryOf(again.out).converted, 0) << again.out;
 }
 
 const TBadManifest kBadManifests[] = {
     {"NotJson", [](const std::string&) { return std::string("obr/001.jpg\n"); }, "poškozený"},
     {"CutShort", [](const std::string& good) { return good.substr(0, good.size() / 2); }, "poškozený"},
     {"FromANewerVersion", [](const std::string& good) { return Replaced(good, "\"format\": 1", "\"format\": 2"); },
-     "novější"},
+     "novější", true},
     {"ANameOutsideTheFolder",
      [](const std::string& good) {
          return Replaced(good, "\"obr/001.jpg\"", "\"../fotky-jany/dovolena-u-more-1.jpg\"");

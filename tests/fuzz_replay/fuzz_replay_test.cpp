@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                          ::testing::Values(TTarget{"jpeg", fuzz::CheckJpegInput},
                                            TTarget{"resize", fuzz::CheckResizeInput},
                                            TTarget{"str_to_int", fuzz::CheckStrToIntInput},
-                                           TTarget{"cli_options", fuzz::CheckCliOptionsInput}),
+                                           TTarget{"cli_options", fuzz::CheckCliOptionsInput},
+                                           TTarget{"update_records", fuzz::CheckUpdateRecordsInput}),
                          [](const ::testing::TestParamInfo<TTarget>& info) { return std::string(info.param.name); });
 
 std::vector<fs::path> TestPhotographs() {
