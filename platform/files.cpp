@@ -139,6 +139,12 @@ void RemoveFile(const std::string& path) noexcept { ::unlink(path.c_str()); }
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
     struct stat st {};
     const TFileDescriptor descriptor = OpenRegularOrThrow(path, st);
+    return ReadWholeFile(descriptor, path);
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const TFileDescriptor& descriptor, const std::string& path) {
+    struct stat st {};
+    if (::fstat(descriptor.Get(), &st) != 0) ThrowOpen(path, errno);
     if (st.st_size > kMaxReadFileBytes) ThrowOpen(path, EFBIG);
 
     std::vector<std::uint8_t> bytes;

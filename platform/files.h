@@ -66,6 +66,9 @@ private:
     int descriptor_;
 };
 
+// As ReadWholeFile, from an open regular file's start; errors name `path`.
+std::vector<std::uint8_t> ReadWholeFile(const TFileDescriptor& descriptor, const std::string& path);
+
 // A file opened for binary reading with absolute seeks. Reads are served from a window of
 // the file read in one piece, so a reader that seeks back and forth inside a small region
 // (the EXIF reader) costs one read of the file rather than one per seek. Closed by the

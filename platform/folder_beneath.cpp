@@ -14,16 +14,23 @@ namespace galerie {
 
 namespace {
 
-// The parts of a name as the walk takes them; empty when the name climbs out or is empty.
-std::vector<std::string> PartsOf(const std::string& name) {
+// The parts of a name as the walk takes them (none for the folder itself); nothing when
+// the name climbs out, is absolute or holds a NUL.
+std::optional<std::vector<std::string>> PartsOf(const std::string& name) {
+    if (name.find('\0') != std::string::npos || (!name.empty() && name.front() == '/')) return std::nullopt;
     std::vector<std::string> parts;
-    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return parts;
     for (const auto& part : std::filesystem::path(name).lexically_normal()) {
         const std::string text = part.string();
-        if (text == "..") return {};
-        if (text.empty() || text == ".") continue;
-        parts.push_back(text);
+        if (text == "..") return std::nullopt;
+        if (!text.empty() && text != ".") parts.push_back(text);
     }
+    return parts;
+}
+
+// The parts of a name of something below the folder; nothing when it names no such thing.
+std::optional<std::vector<std::string>> PartsBelow(const std::string& name) {
+    auto parts = PartsOf(name);
+    if (parts && parts->empty()) return std::nullopt;
     return parts;
 }
 
@@ -64,34 +71,35 @@ TFolderBeneath::TFolderBeneath(const std::string& folder)
 
 std::optional<std::string> TFolderBeneath::NameOf(const std::string& path) const {
     if (path_.empty() || path_.back() != '/' || !path.starts_with(path_)) return std::nullopt;
-    const std::vector<std::string> parts = PartsOf(path.substr(path_.size()));
-    if (parts.empty()) return std::nullopt;
+    const auto parts = PartsBelow(path.substr(path_.size()));
+    if (!parts) return std::nullopt;
     std::string name;
-    for (const auto& part : parts) name += (name.empty() ? "" : "/") + part;
+    for (const auto& part : *parts) name += (name.empty() ? "" : "/") + part;
     return name;
 }
 
 TFileDescriptor TFolderBeneath::OpenParent(const std::string& name) const {
-    const std::vector<std::string> parts = PartsOf(name);
-    if (parts.empty()) {
+    const auto parts = PartsBelow(name);
+    if (!parts) {
         errno = EINVAL;
         return TFileDescriptor(-1);
     }
-    return Walk(descriptor_.Get(), parts, parts.size() - 1);
+    return Walk(descriptor_.Get(), *parts, parts->size() - 1);
 }
 
 TFileDescriptor TFolderBeneath::OpenFolder(const std::string& name) const {
-    const std::vector<std::string> parts = PartsOf(name);
-    if (parts.empty() && !name.empty() && name != "." && name != "./") {
+    const auto parts = PartsOf(name);
+    if (!parts) {
         errno = EINVAL;
         return TFileDescriptor(-1);
     }
-    return Walk(descriptor_.Get(), parts, parts.size());
+    return Walk(descriptor_.Get(), *parts, parts->size());
 }
 
 namespace {
 
-std::string LastPart(const std::string& name) { return PartsOf(name).back(); }
+// Called only once OpenParent has accepted the name, so it has a last part.
+std::string LastPart(const std::string& name) { return PartsBelow(name)->back(); }
 
 }  // namespace
 
@@ -106,10 +114,11 @@ bool TFolderBeneath::IsRegularFile(const std::string& name) const {
 }
 
 std::optional<std::string> TFolderBeneath::FirstLinkOn(const std::string& name) const {
-    const std::vector<std::string> parts = PartsOf(name);
+    const auto parts = PartsOf(name);
+    if (!parts) return std::nullopt;
     TFileDescriptor at(::fcntl(descriptor_.Get(), F_DUPFD_CLOEXEC, 0));
     std::string walked;
-    for (const auto& part : parts) {
+    for (const auto& part : *parts) {
         walked += (walked.empty() ? "" : "/") + part;
         struct stat st {};
         if (at.Get() < 0 || ::fstatat(at.Get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;

@@ -37,31 +37,38 @@ struct TStateFree {
 
 }  // namespace
 
-std::string HashFileContent(const std::string& path) {
-    TBinaryFile file(path);
+namespace {
+
+// Hashes what `read(buffer, count)` gives, piece by piece, until it gives nothing.
+template <typename TRead>
+std::string HashPieces(TRead read) {
     const std::unique_ptr<XXH3_state_t, TStateFree> state(XXH3_createState());
     if (!state || XXH3_128bits_reset(state.get()) != XXH_OK) throw EOutOfResources(kOutOfMemory);
     std::vector<unsigned char> piece(kPieceBytes);
     for (;;) {
-        const std::size_t got = file.Read(piece.data(), piece.size());
+        const std::size_t got = read(piece.data(), piece.size());
         if (got == 0) break;
         XXH3_128bits_update(state.get(), piece.data(), got);
     }
     return Hex(XXH3_128bits_digest(state.get()));
 }
 
+}  // namespace
+
+std::string HashFileContent(const std::string& path) {
+    TBinaryFile file(path);
+    return HashPieces([&file](void* buffer, std::size_t count) { return file.Read(buffer, count); });
+}
+
 std::string HashOpenFile(int descriptor, const std::string& path) {
-    const std::unique_ptr<XXH3_state_t, TStateFree> state(XXH3_createState());
-    if (!state || XXH3_128bits_reset(state.get()) != XXH_OK) throw EOutOfResources(kOutOfMemory);
-    std::vector<unsigned char> piece(kPieceBytes);
-    for (;;) {
-        const ssize_t got = ::read(descriptor, piece.data(), piece.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw EFOpenError(FormatMessage("Cannot open file \"%s\". %s", {path, SystemReason(errno)}));
-        if (got == 0) break;
-        XXH3_128bits_update(state.get(), piece.data(), static_cast<std::size_t>(got));
-    }
-    return Hex(XXH3_128bits_digest(state.get()));
+    return HashPieces([descriptor, &path](void* buffer, std::size_t count) -> std::size_t {
+        for (;;) {
+            const ssize_t got = ::read(descriptor, buffer, count);
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno != EINTR)
+                throw EFOpenError(FormatMessage("Cannot open file \"%s\". %s", {path, SystemReason(errno)}));
+        }
+    });
 }
 
 std::string HashBytes(const void* data, std::size_t size) { return Hex(XXH3_128bits(data, size)); }

@@ -195,8 +195,8 @@ public:
     // refused move must not have taken a photograph away from its name already.
     void MoveAndCopy() {
         for (const TTransfer& m : plan_.moves) {
-            RefuseToTakeSource(Path(m.from));
-            RefuseToOverwriteSource(wanted_[m.wanted].path);
+            RefuseSourcePhotograph(Path(m.from));
+            RefuseSourcePhotograph(wanted_[m.wanted].path);
         }
         for (std::size_t k = 0; k < plan_.moves.size(); ++k) {
             const TTransfer& m = plan_.moves[k];
@@ -206,14 +206,14 @@ public:
         for (std::size_t k = 0; k < plan_.moves.size(); ++k) {
             const TTransfer& m = plan_.moves[k];
             const TWantedOutput& w = wanted_[m.wanted];
-            RefuseToOverwriteSource(w.path);
+            RefuseSourcePhotograph(w.path);
             files_.Rename(Path(temporaries_[k]), w.path);
             ledger_.Forget(temporaries_[k]);
             ledger_.Settle(RecordOf(w, m.hash));
         }
         for (const auto& c : plan_.copies) {
             const TWantedOutput& w = wanted_[c.wanted];
-            RefuseToTakeSource(Path(c.from));
+            RefuseSourcePhotograph(Path(c.from));
             const std::optional<std::vector<std::uint8_t>> bytes = RecordedBytes(c.from, c.hash);
             if (!bytes) {
                 // No longer the output it was recorded as: made anew instead.
@@ -222,7 +222,7 @@ public:
                 convertToo_.push_back(c.wanted);
                 continue;
             }
-            RefuseToOverwriteSource(w.path);
+            RefuseSourcePhotograph(w.path);
             TReplaceFile copy(w.path);
             copy.Write(bytes->data(), bytes->size());
             copy.Commit();
@@ -276,15 +276,11 @@ private:
     std::optional<std::vector<std::uint8_t>> RecordedBytes(const std::string& name, const std::string& hash) const {
         const TFileDescriptor file = folder_.OpenRegularForReading(name);
         if (file.Get() < 0) return std::nullopt;
-        struct stat st {};
-        if (::fstat(file.Get(), &st) != 0 || st.st_size > kMaxReadFileBytes) return std::nullopt;
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(file.Get(), bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return std::nullopt;
-            got += static_cast<std::size_t>(n);
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = ReadWholeFile(file, Path(name));
+        } catch (const Exception&) {
+            return std::nullopt;
         }
         if (HashBytes(bytes.data(), bytes.size()) != hash) return std::nullopt;
         return bytes;
@@ -354,12 +350,9 @@ private:
                 if (!folder_.RemoveEmptyFolder(folder.string())) break;
     }
 
-    // The engine's check, against the run's set of photographs, which sees them change.
-    void RefuseToOverwriteSource(const std::string& path) {
-        if (host_.SourceFiles().Contains(path)) throw CannotCreateFile(path, kSourcePhotographReason);
-    }
-    // A photograph is never the file a move or copy takes either.
-    void RefuseToTakeSource(const std::string& path) {
+    // The engine's check, against the run's set of photographs, which sees them change: a
+    // photograph is neither overwritten nor the file a move or copy takes.
+    void RefuseSourcePhotograph(const std::string& path) {
         if (host_.SourceFiles().Contains(path)) throw CannotCreateFile(path, kSourcePhotographReason);
     }
 

@@ -20,6 +20,16 @@
 
 namespace galerie::test {
 
+// An address-space limit cannot be set on a child built with AddressSanitizer, whose
+// shadow memory alone exceeds any useful limit.
+inline bool AddressSanitizerBuild() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 struct TCliResult {
     int exitCode = -1;      // when it exited
     int signal = 0;         // when a signal ended it

@@ -17,14 +17,6 @@ namespace {
 
 constexpr rlim_t kMiB = 1024 * 1024;
 
-bool AddressSanitizerBuild() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#else
-    return false;
-#endif
-}
-
 const std::string kOutOfMemory = "Out of memory.\n";
 // The exit status of a process whose shared libraries could not be loaded.
 constexpr int kLoaderFailed = 127;
@@ -38,7 +30,7 @@ samples::TBytes LargeDeclaredPhotograph() {
 }
 
 TEST(OutOfMemory, EveryFailedAllocationOfARunEndsWithTheMessage) {
-    if (AddressSanitizerBuild()) GTEST_SKIP() << "address-space limits do not work with AddressSanitizer";
+    if (test::AddressSanitizerBuild()) GTEST_SKIP() << "address-space limits do not work with AddressSanitizer";
     test::TempDir dir;
     const std::string photo = dir.File("large.jpg");
     WriteWholeFile(photo, LargeDeclaredPhotograph());
@@ -68,7 +60,7 @@ TEST(OutOfMemory, EveryFailedAllocationOfARunEndsWithTheMessage) {
 // An allocation outside the program's own checks (a copy of a huge header file's text)
 // raises the standard library's bad_alloc: it gets the same message.
 TEST(OutOfMemory, StandardLibraryAllocationFailureGetsTheMessage) {
-    if (AddressSanitizerBuild()) GTEST_SKIP() << "address-space limits do not work with AddressSanitizer";
+    if (test::AddressSanitizerBuild()) GTEST_SKIP() << "address-space limits do not work with AddressSanitizer";
     test::TempDir dir;
     const std::string header = dir.File("header.txt");
     std::ofstream(header, std::ios::binary) << std::string(64 * kMiB, 'a');

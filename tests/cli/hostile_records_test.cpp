@@ -17,14 +17,6 @@ constexpr rlim_t kAddressSpace = 512 * kMiB;
 // What a run that read the sixty megabytes and kept little more may hold at most.
 constexpr long kMostResidentKiB = 256 * 1024;
 
-bool AddressSanitizerBuild() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#else
-    return false;
-#endif
-}
-
 // Sixty megabytes of opening brackets.
 std::vector<std::uint8_t> BracketFlood() { return std::vector<std::uint8_t>(60 * kMiB, '['); }
 

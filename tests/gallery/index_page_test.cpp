@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <sstream>
 
 #include "common/jpeg_fixtures.h"
@@ -48,8 +49,27 @@ std::string PhotoCell(const std::string& folder, const std::string& stem, const 
 }
 const std::string kFillerCell = "<TD>&nbsp;</TD>";
 
+// A page of one photograph made with this image folder and name prefix has this cell.
+struct CellCase {
+    std::string imageFolder;
+    std::string namePrefix;
+    std::string cell;
+};
+
 class IndexPage : public ::testing::Test {
 protected:
+    // Each case's page of one photograph, one cell per row.
+    void ExpectCells(std::span<const CellCase> cases) {
+        AddSources(1);
+        settings.previewsPerRow = "1";
+        for (const CellCase& c : cases) {
+            SCOPED_TRACE("folder '" + c.imageFolder + "', prefix '" + c.namePrefix + "'");
+            settings.imageFolder = c.imageFolder;
+            settings.namePrefix = c.namePrefix;
+            gallery.WriteIndexPage();
+            EXPECT_EQ(PageLines(), (std::vector<std::string>{"<TR>", c.cell, "</TR>"}));
+        }
+    }
     void SetUp() override { settings.outputFolder = dir.Slash(); }
     void AddSources(int n) {
         for (int i = 0; i < n; ++i) host.sources.push_back(dir.File("photo" + std::to_string(i + 1) + ".jpg"));
@@ -251,12 +271,6 @@ TEST_F(IndexPage, PrefixAndFolderInTheLinks) {
 
 // Names of letters, digits, "_", "-", "." and "/" give the cells they always gave, typed
 // out here as the page had them before its addresses were encoded.
-struct CellCase {
-    std::string imageFolder;
-    std::string namePrefix;
-    std::string cell;
-};
-
 TEST_F(IndexPage, PlainPrefixAndFolderGiveTheCellsAsBefore) {
     const CellCase cases[] = {
         {"obr/", "",
@@ -275,15 +289,7 @@ TEST_F(IndexPage, PlainPrefixAndFolderGiveTheCellsAsBefore) {
          "<TD><div align=center><a href=\"javascript:display('obr/001.jpg')\"><img src=\"obr/001_nahled.jpg\" "
          "border=0></a></div></TD>"},
     };
-    AddSources(1);
-    settings.previewsPerRow = "1";
-    for (const CellCase& c : cases) {
-        SCOPED_TRACE("folder '" + c.imageFolder + "', prefix '" + c.namePrefix + "'");
-        settings.imageFolder = c.imageFolder;
-        settings.namePrefix = c.namePrefix;
-        gallery.WriteIndexPage();
-        EXPECT_EQ(PageLines(), (std::vector<std::string>{"<TR>", c.cell, "</TR>"}));
-    }
+    ExpectCells(cases);
 }
 
 // Any other character of a name is percent-encoded in both addresses, and the display
@@ -305,15 +311,7 @@ TEST_F(IndexPage, OtherCharactersOfPrefixAndFolderAreEncodedInBothLinks) {
          "<TD><div align=center><a href=\"javascript:display('Eva%2527s/p%2509%250A001.jpg')\"><img "
          "src=\"Eva%27s/p%09%0A001_nahled.jpg\" border=0></a></div></TD>"},
     };
-    AddSources(1);
-    settings.previewsPerRow = "1";
-    for (const CellCase& c : cases) {
-        SCOPED_TRACE("folder '" + c.imageFolder + "', prefix '" + c.namePrefix + "'");
-        settings.imageFolder = c.imageFolder;
-        settings.namePrefix = c.namePrefix;
-        gallery.WriteIndexPage();
-        EXPECT_EQ(PageLines(), (std::vector<std::string>{"<TR>", c.cell, "</TR>"}));
-    }
+    ExpectCells(cases);
 }
 
 TEST_F(IndexPage, EmptyHeaderAndFooterLeaveTheTableOnly) {
