@@ -8,12 +8,10 @@ namespace galerie::cli {
 
 std::string TCliHost::SourceAt(int index) {
     if (index < 0 || index >= SourceCount()) throw ListIndexOutOfBounds(index);
-    const std::string& path = sources_[static_cast<std::size_t>(index)];
+    const std::string& path = Sources()[static_cast<std::size_t>(index)];
     progress_.Begin(index + 1, path);  // the reporter announces each photograph once
     return path;
 }
-
-bool TCliHost::IsSourcePhotograph(const std::string& path) { return sourceFiles_.Contains(path); }
 
 void TCliHost::SetProgressMax(int maximum) { progress_.Start(maximum + 1); }
 
@@ -29,12 +27,6 @@ void TCliHost::ShowMessage(const std::string& text) {
     if (!quiet_) messages_ << text << '\n';
 }
 
-void TCliHost::SourceBytesTaken(const std::string& target, const std::vector<std::uint8_t>& bytes) {
-    if (converted_) converted_->Taken(target, bytes);
-}
-
-void TCliHost::OutputWritten(const std::string& target) {
-    if (converted_) converted_->Written(target);
-}
+bool TCliHost::StopWanted() { return StopRequested(); }
 
 }  // namespace galerie::cli

@@ -11,15 +11,15 @@
 #include "cli/cli_host.h"
 #include "cli/cli_settings.h"
 #include "cli/exif_command.h"
-#include "cli/gallery_lock.h"
 #include "cli/options.h"
 #include "cli/parallel_run.h"
-#include "cli/photograph_failures.h"
 #include "cli/stop_signal.h"
-#include "cli/update/linked_image_folder.h"
-#include "cli/update/source_hash_cache.h"
-#include "cli/update/update_run.h"
 #include "gallery/gallery.h"
+#include "gallery/photograph_failures.h"
+#include "gallery/update/gallery_lock.h"
+#include "gallery/update/linked_image_folder.h"
+#include "gallery/update/source_hash_cache.h"
+#include "gallery/update/update_run.h"
 #include "platform/errors.h"
 #include "resample/resample.h"
 
@@ -40,7 +40,7 @@ void QtMessagesForABatchRun(QtMsgType type, const QMessageLogContext&, const QSt
 
 int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
     // One run at a time changes a gallery; a dry run changes nothing.
-    std::optional<cli::TGalleryLock> lock;
+    std::optional<galerie::TGalleryLock> lock;
     if (!options.dryRun) lock.emplace(options.outputFolder);
     // The watermark draws its text through Qt's font engine, which needs an application
     // object; the offscreen platform needs no display.
@@ -54,7 +54,8 @@ int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
     cli::TCliSettings settings(options);
     cli::TProgressReporter progress(stderr, options.quiet, ::isatty(STDERR_FILENO) != 0);
     cli::TCliHost host(options.photos, progress, std::cout, options.quiet);
-    cli::TPhotographFailures failures(host.Sources(), options.keepGoing, progress);
+    TPhotographFailures failures(host.Sources(), options.keepGoing,
+                                 [&progress](const std::string& line) { progress.Note(line); });
     try {
         const int jobs = cli::EffectiveJobs(options.jobs);
         if (options.update) {
@@ -62,17 +63,17 @@ int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
             const TResampleThreadsScope cores(jobs);
             // With -k a photograph that fails is left out as in a full run; without it the
             // update ends with the photograph's error, named as a full run names it.
-            const cli::TUpdateSettings update{options.dryRun, cli::DefaultCacheFolder(), &std::cout, nullptr, &failures,
-                                              &std::cerr};
-            const cli::TUpdateCounts counts = cli::RunUpdate(settings, host, update);
-            if (!options.quiet || options.dryRun) std::cout << cli::UpdateSummary(counts, options.dryRun) << '\n';
+            const galerie::TUpdateSettings update{
+                options.dryRun, galerie::DefaultCacheFolder(), &std::cout, nullptr, &failures, &std::cerr};
+            const galerie::TUpdateCounts counts = galerie::RunUpdate(settings, host, update);
+            if (!options.quiet || options.dryRun) std::cout << galerie::UpdateSummary(counts, options.dryRun) << '\n';
             if (failures.AnyLeftOut()) {
                 std::cerr << failures.Summary();
                 return kExitFailure;
             }
             return 0;
         }
-        cli::RunFullAndRecord(settings, host, cli::DefaultCacheFolder(), std::cerr, [&] {
+        galerie::RunFullAndRecord(settings, host, galerie::DefaultCacheFolder(), std::cerr, [&] {
             if (jobs > 1) {
                 cli::RunParallel(settings, host, jobs, &failures);
             } else {
@@ -135,11 +136,11 @@ int main(int argc, char** argv) {
     } catch (const galerie::cli::UsageError& e) {
         std::cerr << "galerie-cli: " << e.what() << "\n\n" << galerie::cli::HelpText();
         return kExitUsage;
-    } catch (const galerie::cli::ELinkedImageFolder& e) {
+    } catch (const galerie::ELinkedImageFolder& e) {
         // Not the whole help: the one line says what to change.
         std::cerr << "galerie-cli: " << e.what() << '\n';
         return kExitUsage;
-    } catch (const galerie::cli::EGalleryLockRefused& e) {
+    } catch (const galerie::EGalleryLockRefused& e) {
         std::cerr << "galerie-cli: " << e.what() << '\n';
         return kExitFailure;
     } catch (const galerie::EAbort&) {

@@ -9,9 +9,9 @@
 #include <map>
 #include <optional>
 
-#include "cli/page_theme.h"
 #include "gallery/default_output_folder.h"
 #include "gallery/default_page_text.h"
+#include "gallery/page_theme.h"
 #include "platform/files.h"
 #include "platform/jpeg_image.h"
 #include "platform/str_to_int.h"
@@ -118,7 +118,9 @@ TColor ParseColor(const std::string& text) {
     return (b << 16) | (g << 8) | r;
 }
 
-TCliOptions ParseOptions(const std::vector<std::string>& args) {
+namespace {
+
+TCliOptions ParseOptionsOrThrow(const std::vector<std::string>& args) {
     TCliOptions o;
     o.outputFolder = DefaultOutputFolder();
     std::string listFile;
@@ -223,6 +225,16 @@ TCliOptions ParseOptions(const std::vector<std::string>& args) {
     if (!o.help && !o.version && o.photos.empty()) throw UsageError("chybí fotografie");
     if (o.dryRun && !o.update) throw UsageError("volba --dry-run platí jen s --update");
     return o;
+}
+
+}  // namespace
+
+TCliOptions ParseOptions(const std::vector<std::string>& args) {
+    try {
+        return ParseOptionsOrThrow(args);
+    } catch (const EPageSettingError& e) {
+        throw UsageError(e.what());  // a theme or title the page cannot take is bad usage here
+    }
 }
 
 std::string HelpText() {

@@ -8,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/update/content_hash.h"
-#include "cli/update/json_bounds.h"
-#include "cli/update/manifest.h"
-#include "cli/update/source_hash_cache_file.h"
 #include "fuzz/fuzz_inputs.h"
+#include "gallery/update/content_hash.h"
+#include "gallery/update/json_bounds.h"
+#include "gallery/update/manifest.h"
+#include "gallery/update/source_hash_cache_file.h"
 
 namespace galerie::fuzz {
 
 namespace {
 
-using cli::TManifest;
+using galerie::TManifest;
 using nlohmann::json;
 
 const std::string kPath = "web/galerie-manifest.json";
@@ -58,19 +58,19 @@ long long ReferenceIndex(const json& value) {
 }
 
 [[noreturn]] void ReferenceDamaged(const std::string& why) {
-    throw cli::EManifestError("Záznam galerie \"" + kPath + "\" je poškozený (" + why +
-                              "); smažte ho, nebo spusťte galerie-cli bez --update");
+    throw galerie::EManifestError("Záznam galerie \"" + kPath + "\" je poškozený (" + why +
+                                  "); smažte ho, nebo spusťte galerie-cli bez --update");
 }
 
-bool ReferenceRecordable(const std::string& name) { return !name.empty() && cli::NormalOutputName(name) == name; }
+bool ReferenceRecordable(const std::string& name) { return !name.empty() && galerie::NormalOutputName(name) == name; }
 
 TManifest ReferenceManifestOf(const json& j) {
     if (!j.is_object() || !j.contains("format") || !j["format"].is_number_integer()) ReferenceDamaged("chybí formát");
     const auto format = j["format"].get<long long>();
     if (format > 1)
-        throw cli::ENewerManifest("Záznam galerie \"" + kPath +
-                                  "\" je z novější verze programu; aktualizujte galerie-cli, nebo spusťte "
-                                  "galerie-cli bez --update");
+        throw galerie::ENewerManifest("Záznam galerie \"" + kPath +
+                                      "\" je z novější verze programu; aktualizujte galerie-cli, nebo spusťte "
+                                      "galerie-cli bez --update");
     if (format != 1) ReferenceDamaged("neznámý formát");
     std::vector<std::string> recipes;
     for (const json& r : j.at("recipes")) {
@@ -79,13 +79,14 @@ TManifest ReferenceManifestOf(const json& j) {
     }
     TManifest m;
     for (const json& o : j.at("outputs")) {
-        cli::TOutputRecord rec{
+        galerie::TOutputRecord rec{
             o.at("file").get<std::string>(), o.at("hash").get<std::string>(), o.at("source").get<std::string>(), {}};
         const long long index = ReferenceIndex(o.at("recipe"));
         if (index < 0 || index >= static_cast<long long>(recipes.size())) ReferenceDamaged("předpis mimo rozsah");
         rec.recipe = recipes[static_cast<std::size_t>(index)];
         if (!ReferenceRecordable(rec.name)) ReferenceDamaged("neplatné jméno souboru");
-        if (!cli::IsContentHash(rec.hash) || !cli::IsContentHash(rec.source)) ReferenceDamaged("neplatný otisk");
+        if (!galerie::IsContentHash(rec.hash) || !galerie::IsContentHash(rec.source))
+            ReferenceDamaged("neplatný otisk");
         m.outputs.push_back(std::move(rec));
     }
     for (const json& p : j.at("pending")) {
@@ -109,19 +110,19 @@ TManifestOutcome ReferenceManifest(std::string_view text) {
         } catch (const json::exception&) {
             ReferenceDamaged("neplatný obsah");
         }
-    } catch (const cli::ENewerManifest& e) {
+    } catch (const galerie::ENewerManifest& e) {
         return {std::nullopt, e.what(), true};
-    } catch (const cli::EManifestError& e) {
+    } catch (const galerie::EManifestError& e) {
         return {std::nullopt, e.what(), false};
     }
 }
 
 TManifestOutcome ProgramManifest(std::string_view text) {
     try {
-        return {cli::ParseManifest(text, kPath), {}, false};
-    } catch (const cli::ENewerManifest& e) {
+        return {galerie::ParseManifest(text, kPath), {}, false};
+    } catch (const galerie::ENewerManifest& e) {
         return {std::nullopt, e.what(), true};
-    } catch (const cli::EManifestError& e) {
+    } catch (const galerie::EManifestError& e) {
         return {std::nullopt, e.what(), false};
     }
 }
@@ -134,7 +135,7 @@ std::string CheckManifest(std::string_view text) {
     const TManifestOutcome got = ProgramManifest(text);
     if (!got.manifest && got.error.find("Záznam galerie \"" + kPath + "\"") != 0)
         return "the manifest's error does not name it: " + got.error;
-    const bool tooDeep = NestingOf(text) > cli::kMaxJsonDepth;
+    const bool tooDeep = NestingOf(text) > galerie::kMaxJsonDepth;
     if (Says(got, "příliš hluboké vnoření")) {
         if (!tooDeep) return "a manifest within the nesting limit refused as too deep";
         return {};
@@ -154,7 +155,7 @@ std::string CheckManifest(std::string_view text) {
     }
     if (got.manifest->outputs != expected.manifest->outputs || got.manifest->pending != expected.manifest->pending)
         return "a manifest read otherwise than the reference reads it";
-    const TManifestOutcome again = ProgramManifest(cli::ManifestText(*got.manifest));
+    const TManifestOutcome again = ProgramManifest(galerie::ManifestText(*got.manifest));
     if (!again.manifest) return "the written manifest refused: " + again.error;
     if (again.manifest->outputs != got.manifest->outputs || again.manifest->pending != got.manifest->pending)
         return "the written manifest read back otherwise";
@@ -170,8 +171,8 @@ std::optional<long long> ReferenceStampPart(const json& value) {
     return value.get<long long>();
 }
 
-cli::TCachedHashes ReferenceCache(std::string_view text) {
-    cli::TCachedHashes entries;
+galerie::TCachedHashes ReferenceCache(std::string_view text) {
+    galerie::TCachedHashes entries;
     try {
         const json j = json::parse(text.begin(), text.end());
         const json& format = j.at("format");
@@ -187,7 +188,7 @@ cli::TCachedHashes ReferenceCache(std::string_view text) {
                        device = ReferenceStampPart(e.at("device"));
             const auto hash = e.at("hash").get<std::string>();
             if (!size || !mtime || !ctime || !inode || !device) return {};
-            if (!cli::IsContentHash(hash)) continue;
+            if (!galerie::IsContentHash(hash)) continue;
             entries[file] = {{*size, *mtime, *ctime, *inode, *device}, hash};
         }
     } catch (const json::exception&) {
@@ -197,8 +198,8 @@ cli::TCachedHashes ReferenceCache(std::string_view text) {
 }
 
 std::string CheckCache(std::string_view text) {
-    const cli::TCachedHashes got = cli::ParseSourceHashCache(text);
-    if (NestingOf(text) > cli::kMaxJsonDepth) {
+    const galerie::TCachedHashes got = galerie::ParseSourceHashCache(text);
+    if (NestingOf(text) > galerie::kMaxJsonDepth) {
         if (!got.empty()) return "a cache nested beyond the limit was read";
         return {};
     }

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "cli/update/content_hash.h"
-#include "cli/update/manifest.h"
-#include "cli/update/source_hash_cache.h"
-#include "cli/update/source_hash_cache_file.h"
 #include "common/temp_dir.h"
 #include "fuzz/update_records_samples.h"
+#include "gallery/update/content_hash.h"
+#include "gallery/update/manifest.h"
+#include "gallery/update/source_hash_cache.h"
+#include "gallery/update/source_hash_cache_file.h"
 #include "platform/files.h"
 
 namespace galerie::cli {

@@ -6,23 +6,23 @@
 #include "cli/cli_host.h"
 #include "cli/cli_settings.h"
 #include "cli/options.h"
-#include "cli/update/content_hash.h"
-#include "cli/update/manifest.h"
-#include "cli/update/source_hash_cache.h"
-#include "cli/update/update_run.h"
 #include "cli/update_fixture.h"
 #include "gallery/gallery.h"
+#include "gallery/update/content_hash.h"
+#include "gallery/update/manifest.h"
+#include "gallery/update/source_hash_cache.h"
+#include "gallery/update/update_run.h"
 
 namespace galerie::test {
 namespace {
 
 // Puts other bytes into a photograph when the update writes its journal: after the
 // sources were hashed, before anything is converted.
-class TChangeSourceAtJournal : public cli::TUpdateFiles {
+class TChangeSourceAtJournal : public galerie::TUpdateFiles {
 public:
     TChangeSourceAtJournal(std::string path, std::vector<std::uint8_t> bytes)
         : path_(std::move(path)), bytes_(std::move(bytes)) {}
-    void WriteManifest(const std::string& folder, const cli::TManifest& manifest) override {
+    void WriteManifest(const std::string& folder, const galerie::TManifest& manifest) override {
         if (!done_) WriteWholeFile(path_, bytes_);
         done_ = true;
         TUpdateFiles::WriteManifest(folder, manifest);
@@ -46,13 +46,13 @@ public:
     std::set<std::string> RecordedSources(int n) const {
         std::set<std::string> sources;
         const std::string stem = "obr/" + ImageStem("", n);
-        const cli::TManifest manifest = cli::ReadManifest(Out()).value();
+        const galerie::TManifest manifest = galerie::ReadManifest(Out()).value();
         for (const auto& rec : manifest.outputs)
             if (rec.name == stem + ".jpg" || rec.name == stem + "_nahled.jpg") sources.insert(rec.source);
         return sources;
     }
     static std::string HashOf(const std::vector<std::uint8_t>& bytes) {
-        return cli::HashBytes(bytes.data(), bytes.size());
+        return galerie::HashBytes(bytes.data(), bytes.size());
     }
 };
 
@@ -68,7 +68,7 @@ TEST_F(ConvertedSource, AnUpdateRecordsTheBytesItDecoded) {
         std::ostringstream messages, report;
         cli::TCliHost host(parsed.photos, progress, messages, true);
         TChangeSourceAtJournal files(list[0], during);
-        cli::RunUpdate(settings, host, {false, cli::DefaultCacheFolder(), &report, &files});
+        galerie::RunUpdate(settings, host, {false, galerie::DefaultCacheFolder(), &report, &files});
     }
     EXPECT_TRUE(RecordedSources(1).count(HashOf(during))) << "the display image was made from the new bytes";
 
@@ -89,7 +89,7 @@ TEST_F(ConvertedSource, AFullRunRecordsTheBytesItDecoded) {
         cli::TProgressReporter progress(stderr, true, false);
         std::ostringstream messages, warnings;
         cli::TCliHost host(parsed.photos, progress, messages, true);
-        cli::RunFullAndRecord(settings, host, cli::DefaultCacheFolder(), warnings, [&] {
+        galerie::RunFullAndRecord(settings, host, galerie::DefaultCacheFolder(), warnings, [&] {
             WriteWholeFile(list[0], during);  // after the sources were hashed
             TGallery gallery(settings, host);
             gallery.GenerateOrStop();
@@ -111,13 +111,13 @@ TEST_F(ConvertedSource, AStoppedFullRunRecordsWhatItWrote) {
         cli::TProgressReporter progress(stderr, true, false);
         std::ostringstream messages, warnings;
         cli::TCliHost host(parsed.photos, progress, messages, true);
-        EXPECT_THROW(cli::RunFullAndRecord(settings, host, cli::DefaultCacheFolder(), warnings,
-                                           [&] {
-                                               TGallery gallery(settings, host);
-                                               gallery.BeginRun();
-                                               gallery.ConvertPhotographInRun(0);
-                                               throw EAbort();
-                                           }),
+        EXPECT_THROW(galerie::RunFullAndRecord(settings, host, galerie::DefaultCacheFolder(), warnings,
+                                               [&] {
+                                                   TGallery gallery(settings, host);
+                                                   gallery.BeginRun();
+                                                   gallery.ConvertPhotographInRun(0);
+                                                   throw EAbort();
+                                               }),
                      EAbort);
     }
     EXPECT_EQ(RecordedSources(1), (std::set<std::string>{HashOf(ReadWholeFile(list[0]))}));

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "cli/update/manifest.h"
 #include "cli/update_fixture.h"
+#include "gallery/update/manifest.h"
 
 namespace galerie::test {
 namespace {
@@ -120,9 +120,9 @@ TEST_F(GalleryLock, ALockFileThatIsNoFileOfTheProgramsIsRefusedAndLeftAlone) {
 // The lock file is no output: no manifest record can claim it, so no update moves,
 // replaces or deletes it.
 TEST_F(GalleryLock, TheLockFileIsNeverAnOutputName) {
-    EXPECT_EQ(cli::NormalOutputName("galerie.lock"), "");
-    EXPECT_EQ(cli::NormalOutputName("./galerie.lock"), "");
-    EXPECT_EQ(cli::NormalOutputName("obr/galerie.lock"), "obr/galerie.lock");
+    EXPECT_EQ(galerie::NormalOutputName("galerie.lock"), "");
+    EXPECT_EQ(galerie::NormalOutputName("./galerie.lock"), "");
+    EXPECT_EQ(galerie::NormalOutputName("obr/galerie.lock"), "obr/galerie.lock");
 }
 
 // Two runs started together into one gallery, round after round with the photographs in

@@ -4,9 +4,9 @@
 // the damaged manifest so that updates work again; the cache is the user's alone.
 #include <sys/stat.h>
 
-#include "cli/update/manifest.h"
 #include "cli/update_fixture.h"
 #include "fuzz/update_records_samples.h"
+#include "gallery/update/manifest.h"
 
 namespace galerie::test {
 namespace {
@@ -25,7 +25,7 @@ std::string DeepManifest() { return R"({"format":1,"recipes":[)" + samples::Nest
 
 class HostileRecords : public UpdateFixture {
 public:
-    std::string Manifest() const { return Out() + cli::kManifestName; }
+    std::string Manifest() const { return Out() + galerie::kManifestName; }
     std::string CacheFile() const { return Cache() + "/galerie/source-hashes.json"; }
 
     TCliResult Limited(std::vector<std::string> more) const {

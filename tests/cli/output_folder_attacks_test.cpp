@@ -4,9 +4,9 @@
 // photograph, or delete a file the user put there.
 #include <functional>
 
-#include "cli/update/content_hash.h"
-#include "cli/update/manifest.h"
 #include "cli/update_fixture.h"
+#include "gallery/update/content_hash.h"
+#include "gallery/update/manifest.h"
 
 namespace galerie::test {
 namespace {
@@ -26,12 +26,12 @@ public:
         ASSERT_EQ(Full().exitCode, 0);
     }
 
-    cli::TManifest Manifest() const { return cli::ReadManifest(Out()).value(); }
-    void Plant(const cli::TManifest& m) const { cli::WriteManifest(Out(), m); }
+    galerie::TManifest Manifest() const { return galerie::ReadManifest(Out()).value(); }
+    void Plant(const galerie::TManifest& m) const { galerie::WriteManifest(Out(), m); }
 
     // The record of an output, whose source and recipe a planted record copies so that the
     // update wants exactly what the planted file claims to be.
-    cli::TOutputRecord RecordOf(const std::string& name) const {
+    galerie::TOutputRecord RecordOf(const std::string& name) const {
         for (const auto& rec : Manifest().outputs)
             if (rec.name == name) return rec;
         ADD_FAILURE() << "no record of " << name;
@@ -41,19 +41,19 @@ public:
     // The display image of photograph 1 goes, so that the update has to find it somewhere.
     void LoseDisplayImageOne() const {
         fs::remove(Out() + "obr/001.jpg");
-        cli::TManifest m = Manifest();
-        std::erase_if(m.outputs, [](const cli::TOutputRecord& r) { return r.name == "obr/001.jpg"; });
+        galerie::TManifest m = Manifest();
+        std::erase_if(m.outputs, [](const galerie::TOutputRecord& r) { return r.name == "obr/001.jpg"; });
         Plant(m);
     }
 
     // A record claiming that `name` holds photograph 1's display image, with the bytes it has.
     void PlantRecordOfDisplayImageOne(const std::string& name, const std::string& bytesPath) const {
-        cli::TOutputRecord planted = RecordOf("obr/001.jpg");
+        galerie::TOutputRecord planted = RecordOf("obr/001.jpg");
         LoseDisplayImageOne();
-        cli::TManifest m = Manifest();
+        galerie::TManifest m = Manifest();
         planted.name = name;
         const std::vector<std::uint8_t> bytes = ReadWholeFile(bytesPath);
-        planted.hash = cli::HashBytes(bytes.data(), bytes.size());
+        planted.hash = galerie::HashBytes(bytes.data(), bytes.size());
         m.outputs.push_back(planted);
         Plant(m);
     }
@@ -86,7 +86,7 @@ const TAttack kAttacks[] = {
          ASSERT_EQ(t.Full().exitCode, 0);
          t.PlantRecordOfDisplayImageOne("fotky/100.jpg", t.list[0]);
          // Its record now says it is photograph 1's display image, by its own hash.
-         cli::TManifest m = t.Manifest();
+         galerie::TManifest m = t.Manifest();
          for (auto& rec : m.outputs)
              if (rec.name == "fotky/100.jpg") rec.hash = rec.source;
          t.Plant(m);
@@ -95,7 +95,7 @@ const TAttack kAttacks[] = {
     {"a pending name through a link deletes a private file",
      [](OutputFolderAttack& t) {
          fs::create_directory_symlink(t.Victim(), t.Out() + "up");
-         cli::TManifest m = t.Manifest();
+         galerie::TManifest m = t.Manifest();
          m.pending = {"up/999.jpg", "up/hluboko/998.jpg"};
          t.Plant(m);
      },
@@ -104,7 +104,7 @@ const TAttack kAttacks[] = {
      [](OutputFolderAttack& t) {
          WriteWholeFile(t.Out() + "obr/rodina.jpg", {'r', 'o', 'd'});
          WriteWholeFile(t.Out() + "obr/050.jpg", {'m', 'o', 'j', 'e'});
-         cli::TManifest m = t.Manifest();
+         galerie::TManifest m = t.Manifest();
          m.pending = {"obr/rodina.jpg", "obr/050.jpg"};
          t.Plant(m);
      },
@@ -112,10 +112,10 @@ const TAttack kAttacks[] = {
     {"a record with the bytes of the user's own file in the image folder deletes it",
      [](OutputFolderAttack& t) {
          WriteWholeFile(t.Out() + "obr/rodina.jpg", {'r', 'o', 'd'});
-         cli::TManifest m = t.Manifest();
-         cli::TOutputRecord planted = m.outputs.front();
+         galerie::TManifest m = t.Manifest();
+         galerie::TOutputRecord planted = m.outputs.front();
          planted.name = "obr/rodina.jpg";
-         planted.hash = cli::HashBytes("rod", 3);
+         planted.hash = galerie::HashBytes("rod", 3);
          m.outputs.push_back(planted);
          t.Plant(m);
      },
@@ -171,13 +171,13 @@ TEST_F(OutputFolderAttack, ALinkedImageFolderIsNamedAndNothingIsWritten) {
     fs::remove_all(Out() + "obr");
     fs::create_directory_symlink(Victim(), Out() + "obr");
     const std::string page = SlurpText(Out() + "index.htm");
-    const std::string manifest = SlurpText(Out() + cli::kManifestName);
+    const std::string manifest = SlurpText(Out() + galerie::kManifestName);
     const TCliResult run = Full();
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find(Out() + "obr"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Použití"), std::string::npos) << "one line, not the whole help";
     EXPECT_EQ(SlurpText(Out() + "index.htm"), page);
-    EXPECT_EQ(SlurpText(Out() + cli::kManifestName), manifest);
+    EXPECT_EQ(SlurpText(Out() + galerie::kManifestName), manifest);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "cli/page_theme.h"
+#include "gallery/page_theme.h"
 
 #include <gtest/gtest.h>
 

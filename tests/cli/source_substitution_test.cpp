@@ -12,11 +12,11 @@
 
 #include "bad_input/cli_process.h"
 #include "cli/paced_cli.h"
-#include "cli/update/content_hash.h"
 #include "common/jpeg_fixtures.h"
 #include "common/non_regular_files.h"
 #include "common/temp_dir.h"
 #include "exif/exif.h"
+#include "gallery/update/content_hash.h"
 #include "platform/files.h"
 
 namespace galerie {
@@ -34,7 +34,7 @@ TEST(SourceReaders, AFifoIsRefusedAtOnceByTheHashAndTheExifReader) {
         std::string (*read)(const std::string&);
     };
     const TReader readers[] = {
-        {"HashFileContent", [](const std::string& p) { return cli::HashFileContent(p); }},
+        {"HashFileContent", [](const std::string& p) { return galerie::HashFileContent(p); }},
         {"TExif::ReadFromFile",
          [](const std::string& p) {
              TExif exif;

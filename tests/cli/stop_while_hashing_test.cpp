@@ -13,10 +13,10 @@
 #include "cli/cli_settings.h"
 #include "cli/options.h"
 #include "cli/stop_signal.h"
-#include "cli/update/source_hash_cache.h"
-#include "cli/update/wanted_outputs.h"
 #include "common/jpeg_fixtures.h"
 #include "common/temp_dir.h"
+#include "gallery/update/source_hash_cache.h"
+#include "gallery/update/wanted_outputs.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -32,9 +32,9 @@ namespace {
     cli::TProgressReporter progress(stderr, true, false);
     std::ostringstream messages;
     cli::TCliHost host(options.photos, progress, messages, true);
-    cli::TSourceHashCache hashes(cacheFolder);
+    galerie::TSourceHashCache hashes(cacheFolder);
     try {
-        cli::WantedOutputs(settings, host, host.Sources(), hashes);
+        galerie::WantedOutputs(settings, host, host.Sources(), hashes);
     } catch (const EAbort&) {
         std::_Exit(0);
     } catch (...) {

@@ -5,9 +5,9 @@
 #include "cli/cli_host.h"
 #include "cli/cli_settings.h"
 #include "cli/options.h"
-#include "cli/update/source_hash_cache.h"
-#include "cli/update/update_run.h"
 #include "cli/update_fixture.h"
+#include "gallery/update/source_hash_cache.h"
+#include "gallery/update/update_run.h"
 #include "platform/errors.h"
 
 namespace galerie::test {
@@ -22,12 +22,12 @@ struct TInProcessUpdate {
         args.insert(args.end(), f.list.begin(), f.list.end());
         options = cli::ParseOptions(args);
     }
-    cli::TUpdateCounts Run(cli::TUpdateFiles* files = nullptr) {
+    galerie::TUpdateCounts Run(galerie::TUpdateFiles* files = nullptr) {
         cli::TCliSettings settings(options);
         cli::TProgressReporter progress(stderr, true, false);
         std::ostringstream messages, report;
         Host host(options.photos, progress, messages, true);
-        return cli::RunUpdate(settings, host, {false, cli::DefaultCacheFolder(), &report, files});
+        return galerie::RunUpdate(settings, host, {false, galerie::DefaultCacheFolder(), &report, files});
     }
     cli::TCliOptions options;
 };
@@ -74,7 +74,7 @@ TEST_F(UpdateInterruption, AStopRequestMidList) {
 
 // Renames that fail at one point: with an error the program sees (and records what it has
 // done), or with the power failing (nothing more is written, not even the manifest).
-class TFaultyFiles : public cli::TUpdateFiles {
+class TFaultyFiles : public galerie::TUpdateFiles {
 public:
     TFaultyFiles(int renamesBefore, bool afterTheRename, bool powerLoss)
         : left_(renamesBefore), after_(afterTheRename), powerLoss_(powerLoss) {}
@@ -89,7 +89,7 @@ public:
         Dead();
         TUpdateFiles::Remove(path);
     }
-    void WriteManifest(const std::string& folder, const cli::TManifest& manifest) override {
+    void WriteManifest(const std::string& folder, const galerie::TManifest& manifest) override {
         Dead();
         TUpdateFiles::WriteManifest(folder, manifest);
     }

@@ -7,11 +7,11 @@
 
 #include <filesystem>
 
-#include "cli/update/content_hash.h"
-#include "cli/update/manifest.h"
-#include "cli/update/source_hash_cache.h"
-#include "cli/update/update_plan.h"
 #include "common/temp_dir.h"
+#include "gallery/update/content_hash.h"
+#include "gallery/update/manifest.h"
+#include "gallery/update/source_hash_cache.h"
+#include "gallery/update/update_plan.h"
 #include "platform/files.h"
 #include "platform/folder_beneath.h"
 

@@ -3,15 +3,15 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "cli/update/manifest.h"
 #include "cli/update_fixture.h"
+#include "gallery/update/manifest.h"
 
 namespace galerie::test {
 namespace {
 
 using UpdateSafety = UpdateFixture;
 
-std::string ManifestOf(const std::string& out) { return SlurpText(out + cli::kManifestName); }
+std::string ManifestOf(const std::string& out) { return SlurpText(out + galerie::kManifestName); }
 
 TEST_F(UpdateSafety, TheManifestNamesNoSourceFolderFileUserOrHost) {
     ASSERT_EQ(Full().exitCode, 0);
@@ -79,7 +79,7 @@ class BadManifests : public UpdateFixture, public ::testing::WithParamInterface<
 TEST_P(BadManifests, AreRefusedByAnUpdateAndReplacedOrLeftAloneByAFullRun) {
     ASSERT_EQ(Full().exitCode, 0);
     const std::string bad = GetParam().make(ManifestOf(Out()));
-    WriteWholeFile(Out() + cli::kManifestName, {bad.begin(), bad.end()});
+    WriteWholeFile(Out() + galerie::kManifestName, {bad.begin(), bad.end()});
     const auto before = FilesBelow(Out());
 
     list.pop_back();

@@ -1,0 +1,523 @@
+#include "gallery/update/update_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "exif/exif.h"
+#include "gallery/gallery.h"
+#include "gallery/update/content_hash.h"
+#include "gallery/update/converted_sources.h"
+#include "gallery/update/linked_image_folder.h"
+#include "gallery/update/source_hash_cache.h"
+#include "gallery/update/update_plan.h"
+#include "gallery/update/wanted_outputs.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/folder_beneath.h"
+#include "platform/replace_file.h"
+
+namespace galerie {
+
+namespace {
+
+// Why an update refuses to touch a path that the run's output folder does not hold.
+constexpr const char* kOutsideOutputFolderReason = "The file is not below the output folder";
+
+// The name below the run's output folder of a path, when a territory holds it.
+std::optional<std::string> NameInTerritory(const std::string& path) {
+    const TFolderBeneath* territory = WriteTerritory();
+    return territory ? territory->NameOf(path) : std::nullopt;
+}
+
+}  // namespace
+
+void TUpdateFiles::Rename(const std::string& from, const std::string& to) {
+    const auto fromName = NameInTerritory(from), toName = NameInTerritory(to);
+    if (!fromName || !toName) throw CannotCreateFile(to, kOutsideOutputFolderReason);
+    WriteTerritory()->Rename(*fromName, *toName);
+}
+
+void TUpdateFiles::Remove(const std::string& path) {
+    if (const auto name = NameInTerritory(path)) return WriteTerritory()->Remove(*name);
+    // An output the run itself writes outside the output folder (an image folder given as
+    // "../x/"): removed where the run writes it, as a full run's keep-going does.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw CannotCreateFile(path, SystemReason(errno));
+}
+
+void TUpdateFiles::WriteManifest(const std::string& outputFolder, const TManifest& manifest) {
+    galerie::WriteManifest(outputFolder, manifest);
+}
+
+namespace {
+
+// The manifest as the work goes on: what each name holds, or that it is being written.
+class TLedger {
+public:
+    TLedger() = default;
+    explicit TLedger(const TManifest& start) {
+        for (const auto& rec : start.outputs) Add(rec);
+        pending_ = start.pending;
+    }
+    void Add(const TOutputRecord& rec) {
+        auto [first, last] = records_.equal_range(rec.name);
+        for (auto it = first; it != last; ++it)
+            if (it->second == rec) return;
+        records_.emplace(rec.name, rec);
+    }
+    // The name no longer holds anything the program knows of.
+    void Forget(const std::string& name) {
+        records_.erase(name);
+        pending_.erase(name);
+    }
+    // The name now holds exactly this output.
+    void Settle(const TOutputRecord& rec) {
+        Forget(rec.name);
+        Add(rec);
+    }
+    void MarkPending(const std::string& name) { pending_.insert(name); }
+    TManifest Manifest() const {
+        TManifest m;
+        for (const auto& [name, rec] : records_) m.outputs.push_back(rec);
+        m.pending = pending_;
+        return m;
+    }
+
+private:
+    std::multimap<std::string, TOutputRecord> records_;
+    std::set<std::string> pending_;
+};
+
+TOutputRecord RecordOf(const TWantedOutput& w, const std::string& hash) { return {w.name, hash, w.source, w.recipe}; }
+
+// The record of an output written in this run: its bytes as they are now, made from the
+// source bytes the engine decoded for it. Nothing when it was not written or is gone.
+std::optional<TOutputRecord> RecordOfWritten(const TFolderBeneath& folder, const TWantedOutput& w,
+                                             const TConvertedSources& converted) {
+    const auto source = converted.SourceOf(w.path);
+    if (w.name.empty() || !source) return std::nullopt;
+    const TFileDescriptor file = folder.OpenRegularForReading(w.name);
+    if (file.Get() < 0) return std::nullopt;
+    return TOutputRecord{w.name, HashOpenFile(file.Get(), w.path), *source, w.recipe};
+}
+
+// Files named by device and inode, so that an alias of a name (another spelling, a linked
+// folder) is recognised without comparing every pair of paths.
+class TFileIdentities {
+public:
+    void Add(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) ids_.insert({st.st_dev, st.st_ino});
+    }
+    bool Contains(const std::string& path) const {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && ids_.count({st.st_dev, st.st_ino}) > 0;
+    }
+
+private:
+    std::set<std::pair<dev_t, ino_t>> ids_;
+};
+
+// A free name beside `name` for a file on its way to another name.
+std::string TemporaryNameBeside(const TFolderBeneath& folder, const std::string& name) {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (;;) {
+        std::uint64_t value = generator();
+        std::string candidate = name + kTemporaryFileMarker;
+        for (std::size_t i = 0; i < kTemporarySuffixDigits; ++i, value >>= 4) candidate += kDigits[value & 15];
+        struct stat st {};
+        if (!folder.StatOf(candidate, st)) return candidate;
+    }
+}
+
+TUpdateCounts CountPhotographs(const std::vector<TWantedOutput>& wanted, const TUpdatePlan& plan) {
+    std::set<int> converted, all;
+    for (const auto& w : wanted) all.insert(w.photo);
+    for (std::size_t i : plan.convert) converted.insert(wanted[i].photo);
+    return {static_cast<int>(converted.size()), static_cast<int>(all.size() - converted.size()),
+            static_cast<int>(plan.deletions.size())};
+}
+
+void PrintPlan(std::ostream& out, const std::string& folder, const std::vector<TWantedOutput>& wanted,
+               const TUpdatePlan& plan) {
+    for (const auto& m : plan.moves) out << "přesunout  " << folder + m.from << " -> " << folder + m.to << '\n';
+    for (const auto& c : plan.copies) out << "zkopírovat " << folder + c.from << " -> " << folder + c.to << '\n';
+    for (std::size_t i : plan.convert) out << "převést    " << wanted[i].path << '\n';
+    for (const auto& name : plan.deletions) out << "smazat     " << folder + name << '\n';
+}
+
+// The work of an update once it is planned; `ledger` follows every step.
+class TUpdateWork {
+public:
+    TUpdateWork(TGallerySettings& settings, TWorkflowHost& host, TUpdateFiles& files, const TFolderBeneath& folder,
+                const std::vector<TWantedOutput>& wanted, const TUpdatePlan& plan, TLedger& ledger,
+                TConversionFailures* failures)
+        : settings_(settings),
+          host_(host),
+          files_(files),
+          folder_(folder),
+          wanted_(wanted),
+          plan_(plan),
+          ledger_(ledger),
+          failures_(failures) {
+        host_.RecordConversionsIn(&converted_);
+    }
+    ~TUpdateWork() { host_.RecordConversionsIn(nullptr); }
+    TUpdateWork(const TUpdateWork&) = delete;
+    TUpdateWork& operator=(const TUpdateWork&) = delete;
+
+    // Writes down, before anything moves, every name the work may leave a file under.
+    void Journal() {
+        for (const auto& m : plan_.moves) {
+            const TWantedOutput& w = wanted_[m.wanted];
+            temporaries_.push_back(TemporaryNameBeside(folder_, m.from));
+            ledger_.Add({temporaries_.back(), m.hash, w.source, w.recipe});
+            ledger_.Add(RecordOf(w, m.hash));
+        }
+        for (const auto& c : plan_.copies) ledger_.Add(RecordOf(wanted_[c.wanted], c.hash));
+        for (std::size_t i : plan_.convert)
+            if (!wanted_[i].name.empty()) ledger_.MarkPending(wanted_[i].name);
+        files_.WriteManifest(folder_.Path(), ledger_.Manifest());
+    }
+
+    // Every move goes through a temporary name first, so that chains and cycles of renames
+    // (001 to 002 while 002 goes to 001) never overwrite a file that still has to move.
+    // Neither end of any move may be a photograph, checked before the first rename: a
+    // refused move must not have taken a photograph away from its name already.
+    void MoveAndCopy() {
+        for (const TTransfer& m : plan_.moves) {
+            RefuseSourcePhotograph(Path(m.from));
+            RefuseSourcePhotograph(wanted_[m.wanted].path);
+        }
+        for (std::size_t k = 0; k < plan_.moves.size(); ++k) {
+            const TTransfer& m = plan_.moves[k];
+            files_.Rename(Path(m.from), Path(temporaries_[k]));
+            ledger_.Forget(m.from);
+        }
+        for (std::size_t k = 0; k < plan_.moves.size(); ++k) {
+            const TTransfer& m = plan_.moves[k];
+            const TWantedOutput& w = wanted_[m.wanted];
+            RefuseSourcePhotograph(w.path);
+            files_.Rename(Path(temporaries_[k]), w.path);
+            ledger_.Forget(temporaries_[k]);
+            ledger_.Settle(RecordOf(w, m.hash));
+        }
+        for (const auto& c : plan_.copies) {
+            const TWantedOutput& w = wanted_[c.wanted];
+            RefuseSourcePhotograph(Path(c.from));
+            const std::optional<std::vector<std::uint8_t>> bytes = RecordedBytes(c.from, c.hash);
+            if (!bytes) {
+                // No longer the output it was recorded as: made anew instead.
+                ledger_.Forget(w.name);
+                ledger_.MarkPending(w.name);
+                convertToo_.push_back(c.wanted);
+                continue;
+            }
+            RefuseSourcePhotograph(w.path);
+            TReplaceFile copy(w.path);
+            copy.Write(bytes->data(), bytes->size());
+            copy.Commit();
+            ledger_.Settle(RecordOf(w, c.hash));
+        }
+    }
+
+    // Deletes what no output keeps; never a file that is also a wanted output under another
+    // spelling, nor one of the photographs.
+    int DeleteStale() {
+        TFileIdentities wantedFiles;
+        for (const auto& w : wanted_) wantedFiles.Add(w.path);
+        int deleted = 0;
+        for (const auto& name : plan_.deletions) {
+            const std::string path = Path(name);
+            if (!wantedFiles.Contains(path) && !host_.SourceFiles().Contains(path)) {
+                files_.Remove(path);
+                ++deleted;
+            }
+            ledger_.Forget(name);
+        }
+        RemoveEmptiedFolders();
+        return deleted;
+    }
+
+    // Converts what the plan says, photograph by photograph, with the run's stop points;
+    // returns how many photographs were converted.
+    int Convert(TGallery& gallery) {
+        std::map<int, std::vector<std::size_t>> byPhoto;
+        for (std::size_t i : plan_.convert) byPhoto[wanted_[i].photo].push_back(i);
+        for (std::size_t i : convertToo_) byPhoto[wanted_[i].photo].push_back(i);
+        host_.SetProgressMax(static_cast<int>(byPhoto.size()) - 1);
+        int done = 0;
+        int leftOut = 0;
+        for (const auto& [photo, outputs] : byPhoto) {
+            gallery.Pump();
+            gallery.CheckStop();
+            const std::string& source = host_.Sources()[static_cast<std::size_t>(photo)];
+            host_.PhotographBegins(done + 1, source);
+            if (!ConvertOrLeaveOut(gallery, photo, source, outputs)) ++leftOut;
+            host_.SetProgressPosition(done++);
+        }
+        return done - leftOut;
+    }
+
+private:
+    std::string Path(const std::string& name) const { return folder_.Path() + name; }
+
+    // The bytes of a recorded file, read through the folder, when they are still the
+    // recorded ones: what is copied is exactly what was checked.
+    std::optional<std::vector<std::uint8_t>> RecordedBytes(const std::string& name, const std::string& hash) const {
+        const TFileDescriptor file = folder_.OpenRegularForReading(name);
+        if (file.Get() < 0) return std::nullopt;
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = ReadWholeFile(file, Path(name));
+        } catch (const Exception&) {
+            return std::nullopt;
+        }
+        if (HashBytes(bytes.data(), bytes.size()) != hash) return std::nullopt;
+        return bytes;
+    }
+
+    // The outputs written, each recorded as made from the bytes the engine decoded for it.
+    void ConvertOutputs(TGallery& gallery, const std::string& source, const std::vector<std::size_t>& outputs) {
+        for (std::size_t i : outputs) {
+            const TWantedOutput& w = wanted_[i];
+            const TOutputImage& image = OutputImageOf(w.kind);
+            const double height = (settings_.*image.maxHeight)();
+            const double width = (settings_.*image.maxWidth)();
+            gallery.Resize(source, w.path, height, width, w.kind);
+            if (const auto record = RecordOfWritten(folder_, w, converted_)) ledger_.Settle(*record);
+        }
+    }
+
+    // The photograph's conversion as a full run makes it: a failure goes to the failures,
+    // and when they keep going the photograph is left out with every file of its own.
+    // False when it was left out.
+    bool ConvertOrLeaveOut(TGallery& gallery, int photo, const std::string& source,
+                           const std::vector<std::size_t>& outputs) {
+        if (failures_ == nullptr) {
+            ConvertOutputs(gallery, source, outputs);
+            return true;
+        }
+        try {
+            ConvertOutputs(gallery, source, outputs);
+            if (failures_->KeepGoing() && settings_.DateCaptions()) TExif().ReadFromFile(source);
+            return true;
+        } catch (const EAbort&) {
+            throw;
+        } catch (const EConvertError&) {
+            throw;  // a size setting that is no number: the settings' fault, not the photograph's
+        } catch (const std::exception& error) {
+            if (!failures_->KeepGoing()) {
+                failures_->Failed(photo, error);
+                throw;
+            }
+            RemoveOutputsOf(photo);
+            failures_->Failed(photo, error);
+            return false;
+        }
+    }
+
+    // Every output of the photograph goes, those kept from earlier runs too: a full run
+    // that leaves the photograph out has none. The names stay the program's own (pending),
+    // as a full run's record keeps them. A source photograph is never removed.
+    void RemoveOutputsOf(int photo) {
+        for (const TWantedOutput& w : wanted_) {
+            if (w.photo != photo) continue;
+            if (!host_.SourceFiles().Contains(w.path)) files_.Remove(w.path);
+            if (w.name.empty()) continue;
+            ledger_.Forget(w.name);
+            ledger_.MarkPending(w.name);
+        }
+    }
+
+    // An image folder left empty by the moves and deletions (the image folder was renamed)
+    // goes too; a folder with anything else in it stays.
+    void RemoveEmptiedFolders() {
+        std::set<std::filesystem::path> folders;
+        for (const auto& m : plan_.moves) folders.insert(std::filesystem::path(m.from).parent_path());
+        for (const auto& name : plan_.deletions) folders.insert(std::filesystem::path(name).parent_path());
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+            for (auto folder = *it; !folder.empty(); folder = folder.parent_path())
+                if (!folder_.RemoveEmptyFolder(folder.string())) break;
+    }
+
+    // The engine's check, against the run's set of photographs, which sees them change: a
+    // photograph is neither overwritten nor the file a move or copy takes.
+    void RefuseSourcePhotograph(const std::string& path) {
+        if (host_.SourceFiles().Contains(path)) throw CannotCreateFile(path, kSourcePhotographReason);
+    }
+
+    TGallerySettings& settings_;
+    TWorkflowHost& host_;
+    TUpdateFiles& files_;
+    const TFolderBeneath& folder_;
+    const std::vector<TWantedOutput>& wanted_;
+    const TUpdatePlan& plan_;
+    TLedger& ledger_;
+    std::vector<std::string> temporaries_;  // of each move, by index
+    std::vector<std::size_t> convertToo_;   // copies whose original changed meanwhile
+    TConversionFailures* failures_;         // null: the first error ends the update
+    TConvertedSources converted_;
+};
+
+// Pending names whose file holds bytes no record knows stay where they are: a run that was
+// killed wrote them, or someone else did. Those that no output takes over are reported.
+void ReportUnknownFiles(std::ostream* warnings, const std::string& folder, const TOwnedFiles& owned,
+                        const std::vector<TWantedOutput>& wanted) {
+    if (!warnings) return;
+    std::set<std::string> wantedNames;
+    for (const auto& w : wanted) wantedNames.insert(w.name);
+    for (const auto& name : owned.unknown)
+        if (!wantedNames.count(name))
+            *warnings << "galerie-cli: soubor \"" << folder + name
+                      << "\" zůstává: jeho obsah není zapsaný v záznamu galerie; smažte ho, pokud tam nemá být\n";
+}
+
+}  // namespace
+
+std::string UpdateSummary(const TUpdateCounts& c, bool dryRun) {
+    if (dryRun)
+        return "Převedlo by se fotografií: " + std::to_string(c.converted) +
+               ", znovu použilo: " + std::to_string(c.reused) + ", smazalo souborů: " + std::to_string(c.deleted) + ".";
+    return "Převedeno fotografií: " + std::to_string(c.converted) + ", znovu použito: " + std::to_string(c.reused) +
+           ", smazáno souborů: " + std::to_string(c.deleted) + ".";
+}
+
+TUpdateCounts RunUpdate(TGallerySettings& settings, TWorkflowHost& host, const TUpdateSettings& options) {
+    TUpdateFiles realFiles;
+    TUpdateFiles& files = options.files ? *options.files : realFiles;
+    const std::string folder = settings.OutputFolder();
+    if (folder.empty()) throw EInOutError(kUnableToCreateDirectory);  // as the run's folder preparation
+    RefuseLinkedImageFolder(folder, settings.ImageFolder());
+    const TManifest recorded = ReadManifest(folder).value_or(TManifest{});
+
+    TSourceHashCache hashes(options.cacheFolder);
+    const std::vector<TWantedOutput> wanted = WantedOutputs(settings, host, host.Sources(), hashes);
+    // An output folder that is not there yet holds nothing of the program's.
+    std::optional<TFolderBeneath> territory;
+    if (DirectoryExists(folder)) territory.emplace(folder);
+    auto isSource = [&host](const std::string& path) { return host.SourceFiles().Contains(path); };
+    const TOwnedFiles owned = territory ? FindOwnedFiles(*territory, recorded, isSource) : TOwnedFiles{};
+    const TUpdatePlan plan = PlanUpdate(wanted, owned);
+    TUpdateCounts counts = CountPhotographs(wanted, plan);
+    if (options.dryRun) {
+        if (options.report) PrintPlan(*options.report, folder, wanted, plan);
+        return counts;
+    }
+
+    TGallery gallery(settings, host);
+    gallery.SetConversionFailures(options.failures);
+    gallery.BeginRun();
+    if (!territory) territory.emplace(folder);
+    const TWriteTerritoryScope writes(*territory);
+    ReportUnknownFiles(options.warnings, folder, owned, wanted);
+    // Only records that still hold are carried on; the rest are not the program's files.
+    TManifest start;
+    start.outputs = owned.verified;
+    for (const auto& name : recorded.pending)
+        if (owned.owned.count(name)) start.pending.insert(name);
+    TLedger ledger(start);
+    TUpdateWork work(settings, host, files, *territory, wanted, plan, ledger, options.failures);
+    try {
+        work.Journal();
+        work.MoveAndCopy();
+        counts.deleted = work.DeleteStale();
+        counts.converted = work.Convert(gallery);
+        hashes.Save();
+        gallery.FinishRun();
+    } catch (...) {
+        // Whatever has been done is written down, so the next update goes on from here.
+        try {
+            files.WriteManifest(folder, ledger.Manifest());
+        } catch (...) {
+        }
+        hashes.Save();
+        throw;
+    }
+    files.WriteManifest(folder, ledger.Manifest());
+    return counts;
+}
+
+void RunFullAndRecord(TGallerySettings& settings, TWorkflowHost& host, const std::string& cacheFolder,
+                      std::ostream& warnings, const std::function<void()>& run) {
+    const std::string folder = settings.OutputFolder();
+    if (folder.empty()) return run();  // the run fails at its folder preparation
+    RefuseLinkedImageFolder(folder, settings.ImageFolder());
+    std::optional<TLedger> ledger;
+    std::vector<TWantedOutput> wanted;
+    TSourceHashCache hashes(cacheFolder);
+    // Every write of the run goes through the output folder as it is once it exists.
+    std::optional<TFolderBeneath> territory;
+    std::optional<TWriteTerritoryScope> writes;
+    auto enterFolder = [&] {
+        if (territory || !DirectoryExists(folder)) return;
+        territory.emplace(folder);
+        writes.emplace(*territory);
+    };
+    const auto recordFrom = [&](TManifest recorded) {
+        TLedger start(std::move(recorded));
+        wanted = WantedOutputs(settings, host, host.Sources(), hashes);
+        for (const auto& w : wanted)
+            if (!w.name.empty()) start.MarkPending(w.name);
+        if (!DirectoryExists(folder)) ForceDirectories(folder);
+        enterFolder();
+        TUpdateFiles().WriteManifest(folder, start.Manifest());
+        ledger = std::move(start);
+    };
+    try {
+        recordFrom(ReadManifest(folder).value_or(TManifest{}));
+    } catch (const ENewerManifest& e) {
+        warnings << "galerie-cli: " << e.what() << "; záznam zůstává, jak je\n";
+    } catch (const EManifestError& e) {
+        // A damaged record is of no use to anyone: this run's own takes its place, so that
+        // the next update works again. Its files stay; none of them is deleted unrecorded.
+        try {
+            recordFrom(TManifest{});
+            warnings << "galerie-cli: " << e.what() << "; poškozený záznam je nahrazen novým\n";
+        } catch (const std::exception&) {
+            warnings << "galerie-cli: " << e.what() << "; záznam zůstává, jak je\n";
+        }
+    } catch (const std::exception&) {
+        // The run meets the same fault and reports it; there is nothing to record.
+    }
+    enterFolder();
+    TConvertedSources converted;
+    host.RecordConversionsIn(&converted);
+    // What was written is recorded however the run ends, so that a stopped or failed run
+    // leaves a record the next update can trust.
+    auto record = [&] {
+        host.RecordConversionsIn(nullptr);
+        hashes.Save();
+        if (!ledger || !territory) return;
+        for (const auto& w : wanted) {
+            try {
+                if (const auto rec = RecordOfWritten(*territory, w, converted)) ledger->Settle(*rec);
+            } catch (const std::exception&) {
+                // stays pending: the program's own file, not reused
+            }
+        }
+        try {
+            TUpdateFiles().WriteManifest(folder, ledger->Manifest());
+        } catch (const std::exception& e) {
+            warnings << "galerie-cli: " << ErrorMessageOf(e) << '\n';
+        }
+    };
+    try {
+        run();
+    } catch (...) {
+        record();
+        throw;
+    }
+    record();
+}
+
+}  // namespace galerie

@@ -1,0 +1,42 @@
+#include "gallery/update/wanted_outputs.h"
+
+#include <map>
+
+#include "gallery/gallery.h"
+#include "platform/errors.h"
+
+namespace galerie {
+
+std::vector<TWantedOutput> WantedOutputs(TGallerySettings& settings, TWorkflowHost& host,
+                                         const std::vector<std::string>& sources, TSourceHashCache& hashes) {
+    auto hashOf = [&hashes](const std::string& path) { return hashes.HashOf(path); };
+    const std::string previewRecipe = OutputRecipe(settings, host, TOutputKind::Preview, hashOf);
+    const std::string displayRecipe = OutputRecipe(settings, host, TOutputKind::Display, hashOf);
+    const std::string outputFolder = settings.OutputFolder();
+    const std::string imageFolder = settings.ImageFolder();
+    const std::string prefix = settings.NamePrefix();
+
+    std::vector<TWantedOutput> wanted;
+    wanted.reserve(2 * sources.size());
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        // Hashing every photograph of a large gallery takes a while and pumps nothing:
+        // a stop is looked at here, before each photograph, as the run's pumps look at it.
+        if (host.StopWanted()) throw EAbort();
+        std::string source;
+        try {
+            source = hashes.HashOf(sources[i]);
+        } catch (const std::exception&) {
+            // the conversion meets the same fault and reports it
+        }
+        const int photo = static_cast<int>(i);
+        const std::string stem = imageFolder + ImageStem(prefix, photo + 1);
+        for (const TOutputImage& output : kOutputImages) {
+            const std::string& recipe = output.kind == TOutputKind::Preview ? previewRecipe : displayRecipe;
+            const std::string name = stem + output.nameSuffix;
+            wanted.push_back({NormalOutputName(name), outputFolder + name, source, recipe, photo, output.kind});
+        }
+    }
+    return wanted;
+}
+
+}  // namespace galerie
