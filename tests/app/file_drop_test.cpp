@@ -31,23 +31,27 @@ struct TDragAnswers {
     bool moveAccepted = false;
     bool dropAccepted = false;
     Qt::DropAction dropAction = Qt::IgnoreAction;
+    Qt::DropAction proposedAction = Qt::IgnoreAction;  // what the sender asked for
 };
 
 // A whole drag from another program over the list's first row and dropped there, as the
 // window system delivers it: enter, move, drop, each to the list's viewport.
-TDragAnswers DragOntoTheList(TTestForm& form, const QList<QUrl>& urls, Qt::DropActions actions) {
+// Held keys choose the action the sender proposes (Shift a move, Ctrl+Shift a link).
+TDragAnswers DragOntoTheList(TTestForm& form, const QList<QUrl>& urls, Qt::DropActions actions,
+                             Qt::KeyboardModifiers keys = Qt::NoModifier) {
     QMimeData data;
     data.setUrls(urls);
     QWidget* viewport = form.ListBox1.viewport();
     const QPoint at(10, 5);
     TDragAnswers answers;
-    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, keys);
     QCoreApplication::sendEvent(viewport, &enter);
     answers.enterAccepted = enter.isAccepted();
-    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, keys);
     QCoreApplication::sendEvent(viewport, &move);
     answers.moveAccepted = move.isAccepted();
-    QDropEvent drop(QPointF(at), actions, &data, Qt::NoButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(at), actions, &data, Qt::NoButton, keys);
+    answers.proposedAction = drop.proposedAction();
     QCoreApplication::sendEvent(viewport, &drop);
     answers.dropAccepted = drop.isAccepted();
     answers.dropAction = drop.dropAction();
@@ -85,6 +89,22 @@ TEST_F(FileDrop, AppendsTheLocalJpegFilesInTheDropsOrder) {
     EXPECT_FALSE(form.Image1.pixmap().isNull());  // row 0 previewed, as after the open dialog
     EXPECT_TRUE(form.boxes.empty());
     for (const char* name : {"b.jpg", "a.JPG", "c.jpeg"}) EXPECT_TRUE(fs::exists(dir.File(name))) << name;
+}
+
+// Whatever the user holds while dropping, the sender hears of a copy and keeps its files.
+TEST_F(FileDrop, IsACopyWhateverTheSenderProposes) {
+    const std::pair<Qt::KeyboardModifiers, Qt::DropAction> proposals[] = {
+        {Qt::NoModifier, Qt::CopyAction}, {Qt::ShiftModifier, Qt::MoveAction}, {Qt::ControlModifier, Qt::CopyAction}};
+    for (const auto& [keys, proposed] : proposals) {
+        SCOPED_TRACE(proposed);
+        form.SetRows({});
+        const TDragAnswers answers =
+            DragOntoTheList(form, {Local("e.jpg")}, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, keys);
+        ASSERT_EQ(answers.proposedAction, proposed) << "the case itself";
+        EXPECT_TRUE(answers.dropAccepted);
+        EXPECT_EQ(answers.dropAction, Qt::CopyAction);
+        EXPECT_EQ(form.Rows(), QStringList({Q(dir.File("e.jpg"))}));
+    }
 }
 
 TEST_F(FileDrop, FillsAnEmptyListAndEnablesTheCommands) {

@@ -1,36 +1,10 @@
 // An update interrupted anywhere (a stop request, a fault while files are renamed, the
 // power failing then) leaves a folder that the next update turns into the fresh run's.
-#include <sstream>
-
-#include "cli/cli_host.h"
-#include "cli/cli_settings.h"
-#include "cli/options.h"
-#include "cli/update_fixture.h"
-#include "gallery/update/source_hash_cache.h"
-#include "gallery/update/update_run.h"
+#include "cli/in_process_update.h"
 #include "platform/errors.h"
 
 namespace galerie::test {
 namespace {
-
-// The update of the fixture's gallery run inside the test, on a host of the test's choice.
-template <typename Host = cli::TCliHost>
-struct TInProcessUpdate {
-    explicit TInProcessUpdate(const UpdateFixture& f) {
-        std::vector<std::string> args = {"-o", f.Out()};
-        args.insert(args.end(), f.options.begin(), f.options.end());
-        args.insert(args.end(), f.list.begin(), f.list.end());
-        options = cli::ParseOptions(args);
-    }
-    galerie::TUpdateCounts Run(galerie::TUpdateFiles* files = nullptr) {
-        cli::TCliSettings settings(options);
-        cli::TProgressReporter progress(stderr, true, false);
-        std::ostringstream messages, report;
-        Host host(options.photos, progress, messages, true);
-        return galerie::RunUpdate(settings, host, {false, galerie::DefaultCacheFolder(), &report, files});
-    }
-    cli::TCliOptions options;
-};
 
 // Asks for a stop once the second photograph of the update has been converted.
 class TStopAfterTwo : public cli::TCliHost {
@@ -142,7 +116,8 @@ TEST_F(UpdateInterruption, TemporaryFilesLeftBesideTheNamesBeingWrittenGo) {
     // What a conversion being written when the power failed leaves, and look-alikes.
     const std::string left = Out() + "obr/001.jpg.~0123456789ab";
     const std::vector<std::string> strangers = {Out() + "obr/moje.jpg.~0123456789ab", Out() + "obr/001.jpg.~moje",
-                                                Out() + "obr/001.jpg.~0123456789AB"};
+                                                Out() + "obr/001.jpg.~0123456789AB",
+                                                Out() + "obr/001.jpg.~0123456789abcdef"};
     for (const auto& path : strangers) WriteWholeFile(path, {1});
     WriteWholeFile(left, {2});
 

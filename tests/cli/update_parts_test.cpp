@@ -126,6 +126,8 @@ TEST(OutputImageNames, AreWhatTheProgramNamesItsImages) {
     EXPECT_TRUE(IsOutputFileName("obr/001.jpg.~0123456789ab"));
     EXPECT_FALSE(IsOutputFileName("obr/moje.jpg.~0123456789ab"));
     EXPECT_FALSE(IsOutputFileName("obr/001.jpg.~0123456789AB"));
+    EXPECT_FALSE(IsOutputFileName("obr/001.jpg.~0123456789abc"));
+    EXPECT_FALSE(IsOutputFileName("obr/001.jpg.~0123456789a"));
 }
 
 TEST(OutputNames, HaveOneSpellingAndNeverLeaveTheFolder) {

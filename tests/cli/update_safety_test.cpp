@@ -3,8 +3,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "cli/in_process_update.h"
 #include "cli/update_fixture.h"
 #include "gallery/update/manifest.h"
+#include "platform/errors.h"
+#include "platform/replace_file.h"
 
 namespace galerie::test {
 namespace {
@@ -58,6 +61,86 @@ TEST_F(UpdateSafety, FilesTheProgramDidNotMakeSurvive) {
     EXPECT_FALSE(fs::exists(Out() + "obr/004.jpg"));
     EXPECT_FALSE(fs::exists(Out() + "obr/006_nahled.jpg"));
     EXPECT_EQ(SummaryOf(update.out).deleted, 5);
+}
+
+// A photograph moved into the output folder while an update runs, a link left in its place,
+// becomes the file under that name: no rename may land on it and no deletion take it.
+enum class TUpdateStep { FinalRename, Deletion };
+
+// The update's file operations, with the move made just before the first of its step.
+class TPhotographMovedIn : public galerie::TUpdateFiles {
+public:
+    TPhotographMovedIn(TUpdateStep step, std::string photograph, std::string landed)
+        : step_(step), photograph_(std::move(photograph)), landed_(std::move(landed)) {}
+    void Rename(const std::string& from, const std::string& to) override {
+        if (step_ == TUpdateStep::FinalRename && from.find(kTemporaryFileMarker) != std::string::npos) MoveIn();
+        TUpdateFiles::Rename(from, to);
+    }
+    void Remove(const std::string& path) override {
+        if (step_ == TUpdateStep::Deletion) MoveIn();
+        TUpdateFiles::Remove(path);
+    }
+    bool Moved() const { return moved_; }
+
+private:
+    void MoveIn() {
+        if (moved_) return;
+        moved_ = true;
+        fs::rename(photograph_, landed_);
+        fs::create_symlink(landed_, photograph_);
+    }
+    TUpdateStep step_;
+    std::string photograph_, landed_;
+    bool moved_ = false;
+};
+
+struct TMoveIn {
+    const char* name;
+    std::function<void(UpdateFixture&)> edit;  // of the list, after a full run
+    TUpdateStep step;
+    const char* lands;  // below the output folder
+};
+
+void PrintTo(const TMoveIn& m, std::ostream* out) { *out << m.name; }
+
+class PhotographsMovedIn : public UpdateFixture, public ::testing::WithParamInterface<TMoveIn> {};
+
+TEST_P(PhotographsMovedIn, AreNeitherOverwrittenNorDeleted) {
+    ASSERT_EQ(Full().exitCode, 0);
+    GetParam().edit(*this);
+    const std::string photograph = list[1], landed = Out() + GetParam().lands;
+    const std::string bytes = SlurpText(photograph);
+    TPhotographMovedIn files(GetParam().step, photograph, landed);
+    try {
+        TInProcessUpdate<>(*this).Run(&files);
+    } catch (const EFCreateError&) {
+        // refusing to go on is as good as going round the photograph
+    }
+    ASSERT_TRUE(files.Moved());
+    EXPECT_EQ(SlurpText(landed), bytes);
+}
+
+const TMoveIn kMovesIn[] = {
+    {"OntoAStaleOutput", [](UpdateFixture& f) { f.list.resize(3); }, TUpdateStep::Deletion, "obr/006.jpg"},
+    {"OntoTheTargetOfAMove", [](UpdateFixture& f) { f.list.insert(f.list.begin(), f.NewPhoto("nova.jpg", 200, 300)); },
+     TUpdateStep::FinalRename, "obr/007.jpg"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PhotographsMovedIn, ::testing::ValuesIn(kMovesIn),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new photograph kept in the image folder under the name of its own display image: the
+// conversion refuses to overwrite it, and -k leaves the photograph out, but not by deleting it.
+TEST_F(UpdateSafety, KeepGoingNeverRemovesAPhotographUnderItsOwnOutputName) {
+    ASSERT_EQ(Full().exitCode, 0);
+    const std::string stored = Out() + "obr/007.jpg";
+    const std::vector<std::uint8_t> bytes = EncodeBaseline(PatternBitmap(200, 300));
+    WriteWholeFile(stored, bytes);
+    list.push_back(stored);
+    const TCliResult r = Update({"-k"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("Fotografie 7 (" + stored + ") vynechána"), std::string::npos) << r.err;
+    EXPECT_TRUE(ReadWholeFile(stored) == bytes);
 }
 
 struct TBadManifest {

@@ -22,7 +22,7 @@ using TStep = std::function<void(const test::TempDir&)>;
 struct TFileSetCase {
     const char* what;
     TStep before;                   // the files when the set is made
-    std::vector<std::string> list;  // relative to the folder
+    std::vector<std::string> list;  // relative to the folder, unless absolute
     TStep after;                    // changes after the set was made, before the question
     std::string target;             // relative to the folder
     bool expected;
@@ -69,7 +69,8 @@ TEST_P(FileSetCase, AnswersAsACheckOfEveryEntry) {
     test::TempDir dir;
     c.before(dir);
     std::vector<std::string> list;
-    for (const std::string& entry : c.list) list.push_back(entry.empty() ? entry : dir.File(entry));
+    for (const std::string& entry : c.list)
+        list.push_back(entry.empty() || entry.starts_with('/') ? entry : dir.File(entry));
     const TFileSet set(list);
     c.after(dir);
     const std::string target = dir.File(c.target);
@@ -112,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"src/a.jpg"}, kNothing, "out/002.jpg", true},
         TFileSetCase{"MissingSourceAtTheSamePath", kFolders, {"out/002.jpg"}, kNothing, "out/./002.jpg", true},
+        TFileSetCase{"MissingSourceSpelledOtherwise", kFolders, {"out/./002.jpg"}, kNothing, "out/002.jpg", true},
         TFileSetCase{"MissingSourceElsewhere", kFolders, {"out/003.jpg"}, kNothing, "out/002.jpg", false},
         TFileSetCase{"EmptyEntry", kFolders, {""}, kNothing, "out/002.jpg", false},
         TFileSetCase{"SourceThatAppears", kFolders, {"out/002.jpg"},
@@ -129,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"src/link.jpg"}, [](const test::TempDir& d) { Replace(d, "out/001.jpg"); }, "out/001.jpg",
                      true},
+        // No watch is kept on /proc, so every question looks at every path.
+        TFileSetCase{"SourceReplacedBesideAnUnwatchableOne", kFolders, {"/proc/version", "src/a.jpg"},
+                     [](const test::TempDir& d) { Replace(d, "src/a.jpg"); }, "src/a.jpg", true},
         TFileSetCase{"SourceRemovedAtTheSamePath", kFolders, {"src/a.jpg"},
                      [](const test::TempDir& d) { fs::remove(d.File("src/a.jpg")); }, "src/a.jpg", true},
         // A source's name that, during the run, comes to name an output under another name.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,17 @@ struct TChangeCase {
 };
 
 void PrintTo(const TChangeCase& c, std::ostream* os) { *os << c.what; }
+
+// Fills the kernel's queue of watch events with renames beside the sources, which alone
+// change nothing watched, so that the events of whatever follows are lost.
+void OverflowTheEventQueue(const test::TempDir& d) {
+    std::size_t limit = 16384;  // the kernel's default of max_queued_events
+    if (std::ifstream setting("/proc/sys/fs/inotify/max_queued_events"); setting) setting >> limit;
+    for (std::size_t events = 0; events <= limit; events += 4) {  // two events a rename
+        fs::rename(d.File("src/other.jpg"), d.File("src/other.tmp"));
+        fs::rename(d.File("src/other.tmp"), d.File("src/other.jpg"));
+    }
+}
 
 class PathWatchChange : public ::testing::TestWithParam<TChangeCase> {};
 
@@ -61,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         TChangeCase{"AnotherFileRemovedBesideTheSources",
                     [](const test::TempDir& d) { fs::remove(d.File("src/other.jpg")); }, false},
+        TChangeCase{"AnotherFileRenamedBesideTheSources",
+                    [](const test::TempDir& d) { fs::rename(d.File("src/other.jpg"), d.File("src/other.tmp")); },
+                    false},
         TChangeCase{"OutputsWritten", [](const test::TempDir& d) { Write(d, "out/002.jpg"); }, false},
         TChangeCase{"ASourceRewrittenInPlace",
                     [](const test::TempDir& d) {
@@ -87,6 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         TChangeCase{"TheSourceFolderMoved",
                     [](const test::TempDir& d) { fs::rename(d.File("src"), d.File("src.old")); }, true},
+        TChangeCase{"ASourceReplacedAfterTheQueueOverflowed",
+                    [](const test::TempDir& d) {
+                        OverflowTheEventQueue(d);
+                        Write(d, "src/a.new");
+                        fs::rename(d.File("src/a.new"), d.File("src/a.jpg"));
+                    },
+                    true},
         TChangeCase{"TheSourceFolderClosed",
                     [](const test::TempDir& d) { fs::permissions(d.File("src"), fs::perms::owner_write); }, true}),
     [](const ::testing::TestParamInfo<TChangeCase>& info) { return info.param.what; });
