@@ -222,6 +222,17 @@ for (const screen of screens) {
       await page.getByRole('button', { name: 'Předchozí', exact: true }).click();
       await assertShows(page, 1);
       assert.ok(!(await page.getByRole('button', { name: 'Předchozí', exact: true }).isVisible()));
+      // Going, the previous button hands the focus on to the next one, also when pressed
+      // from the keyboard, instead of dropping it to the page.
+      const focused = () => page.evaluate(() => document.activeElement.className);
+      assert.equal(await focused(), 'dalsi');
+      await page.keyboard.press('Enter');
+      await assertShows(page, 2);
+      await page.keyboard.press('Shift+Tab');
+      assert.equal(await focused(), 'predchozi');
+      await page.keyboard.press('Enter');
+      await assertShows(page, 1);
+      assert.equal(await focused(), 'dalsi');
       await page.getByRole('button', { name: 'Zavřít', exact: true }).click();
       await viewerIsClosed(page);
       assert.equal(await page.evaluate(() => history.state), null);
