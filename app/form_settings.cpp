@@ -45,6 +45,10 @@ std::string TFormSettings::FooterLine(int index) { return MemoLine(form_.Memo2, 
 
 bool TFormSettings::DateCaptions() { return form_.CheckBox1.isChecked(); }
 bool TFormSettings::RotateByExif() { return form_.CheckBox2.isChecked(); }
+TOrientationMode TFormSettings::OrientationMode() {
+    return form_.Menu.OrientationAll.isChecked() ? TOrientationMode::All : TOrientationMode::Quarter;
+}
+bool TFormSettings::EnlargeSmallPhotographs() { return !form_.Menu.NoEnlarge.isChecked(); }
 
 std::string TFormSettings::WatermarkText() { return Text(form_.Edit9); }
 std::string TFormSettings::WatermarkPicture() { return form_.Label16.text().toStdString(); }

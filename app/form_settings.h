@@ -31,6 +31,9 @@ public:
 
     bool DateCaptions() override;
     bool RotateByExif() override;
+    // From the Možnosti menu.
+    TOrientationMode OrientationMode() override;
+    bool EnlargeSmallPhotographs() override;
 
     std::string WatermarkText() override;
     std::string WatermarkPicture() override;

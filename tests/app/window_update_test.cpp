@@ -1,0 +1,100 @@
+// The update from the window's menu: after photographs are removed, reordered and added
+// the output folder is what a fresh run makes; a stop during an update leaves what the
+// next update repairs; and the window and galerie-cli -u update each other's galleries.
+#include <algorithm>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "window_gallery.h"
+
+namespace galerie::test {
+namespace {
+
+struct ListEdit {
+    const char* name;
+    std::function<void(WindowGallery&)> edit;
+};
+
+const ListEdit kEdits[] = {
+    {"remove", [](WindowGallery& g) { g.list.erase(g.list.begin() + 1); }},
+    {"reorder", [](WindowGallery& g) { std::reverse(g.list.begin(), g.list.end()); }},
+    {"add", [](WindowGallery& g) { g.list.insert(g.list.begin() + 2, g.NewPhoto("prazdniny.jpg", 600, 400)); }},
+    {"all-three",
+     [](WindowGallery& g) {
+         g.list.erase(g.list.begin());
+         std::swap(g.list[0], g.list[3]);
+         g.list.push_back(g.NewPhoto("na-lodi.jpg", 400, 600));
+     }},
+};
+
+class WindowUpdate : public WindowGallery {
+public:
+    // The update command of a window filled with the list as it is now.
+    void WindowUpdateRun(TTestForm& form) const {
+        Fill(form, Out());
+        form.Menu.Update.trigger();
+    }
+};
+
+TEST_F(WindowUpdate, AfterRemovingReorderingAndAddingEqualsAFreshRun) {
+    const auto original = list;
+    for (const ListEdit& e : kEdits) {
+        SCOPED_TRACE(e.name);
+        list = original;
+        std::filesystem::remove_all(Out());
+        TTestForm first;
+        WindowRun(first, Out());
+        ASSERT_TRUE(std::filesystem::exists(Out() + "galerie-manifest.json"));
+        e.edit(*this);
+        TTestForm form;
+        WindowUpdateRun(form);
+        ASSERT_EQ(form.boxes.size(), 1u) << form.boxes[0].text;
+        EXPECT_EQ(form.boxes[0].text, "  Galerie je vytvořena.");
+        EXPECT_EQ(form.Button2.text(), "Generovat");
+        EXPECT_EQ(FilesBelow(Out()), FreshTree());
+    }
+}
+
+TEST_F(WindowUpdate, AStopDuringTheUpdateLeavesWhatTheNextUpdateRepairs) {
+    TTestForm first;
+    WindowRun(first, Out());
+    list.insert(list.begin(), NewPhoto("novy-1.jpg", 500, 300));
+    list.push_back(NewPhoto("novy-2.jpg", 300, 500));
+    list.push_back(NewPhoto("novy-3.jpg", 400, 400));
+    std::reverse(list.begin(), list.end());
+    TTestForm form;
+    // Stopped once two of the three photographs the update converts are done.
+    WhenRunning(
+        form, [&form] { return form.ProgressBar1.Position() >= 1; }, [&form] { form.Button2.click(); });
+    WindowUpdateRun(form);
+    EXPECT_TRUE(form.boxes.empty());  // a stop ends it silently
+    EXPECT_EQ(form.Button2.text(), "Generovat");
+    const auto fresh = FreshTree();
+    EXPECT_NE(FilesBelow(Out()), fresh);
+    TTestForm again;
+    WindowUpdateRun(again);
+    EXPECT_EQ(FilesBelow(Out()), fresh);
+}
+
+TEST_F(WindowUpdate, WindowGalleryUpdatedByTheCommandLineEqualsAFreshRun) {
+    TTestForm form;
+    WindowRun(form, Out());
+    // Without the window's record the last photograph's files would stay as strangers.
+    list.erase(list.begin());
+    const TCliResult r = Update();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(FilesBelow(Out()), FreshTree());
+}
+
+TEST_F(WindowUpdate, CommandLineGalleryUpdatedByTheWindowEqualsAFreshRun) {
+    ASSERT_EQ(Full().exitCode, 0);
+    list.erase(list.begin());
+    TTestForm form;
+    WindowUpdateRun(form);
+    ASSERT_EQ(form.boxes.size(), 1u) << form.boxes[0].text;
+    EXPECT_EQ(FilesBelow(Out()), FreshTree());
+}
+
+}  // namespace
+}  // namespace galerie::test
