@@ -23,9 +23,8 @@ std::string TWindowWorkflowHost::SourceAt(int index) {
 }
 
 bool TWindowWorkflowHost::StopWanted() {
-    if (stop_ == TStopBeforeRun::NotLookedAt) return false;
     form_.Pump();
-    return form_.RunState() == TRunState::Stopped;
+    return stop_ == TStopBeforeRun::LookedAt && form_.RunState() == TRunState::Stopped;
 }
 
 }  // namespace galerie

@@ -12,9 +12,10 @@ namespace galerie {
 
 class TWindowWorkflowHost : public TWorkflowHost {
 public:
-    // Whether a stop is looked at while the workflow works without pumping. A full run
-    // is not running yet while its outputs are hashed before it starts: a press then
-    // would start a second run, so nothing is pumped; an update is running from its start.
+    // Whether a stop is looked at where the workflow works long without pumping (hashing
+    // the photographs). An update is running from its start, so a press of the generate
+    // command asks it to stop; a full run hashes before it starts, when there is no run to
+    // stop yet (the form ignores the press then).
     enum class TStopBeforeRun { NotLookedAt, LookedAt };
 
     TWindowWorkflowHost(TRunHost& form, TStopBeforeRun stop);
@@ -32,8 +33,9 @@ public:
 
     // The window shows its progress on its bar; there is no line to announce a photograph on.
     void PhotographBegins(int, const std::string&) override {}
-    // The state after a pump: a press of the generate command during an update asks it to
-    // stop as it asks a run.
+    // Pumps, so the window stays responsive; then, when a stop is looked at, whether the
+    // state says stopped: a press of the generate command asks an update to stop as it
+    // asks a run.
     bool StopWanted() override;
 
 private:

@@ -76,5 +76,18 @@ TEST_F(WindowKeepGoing, LeavesOutTheBadOnesNamesThemInOneBoxAndMarksTheirRows) {
     EXPECT_EQ(form.ListBox1.currentRow(), 1);
 }
 
+TEST_F(WindowKeepGoing, AnUpdateLeavesTheBadOnesOutAlike) {
+    TTestForm form;
+    Fill(form, Out());
+    form.Menu.KeepGoing.trigger();
+    form.Menu.Update.trigger();
+    ASSERT_EQ(form.boxes.size(), 2u);
+    EXPECT_EQ(form.boxes[1].text.rfind("Vynechané fotografie: 2 z 5\n", 0), 0u) << form.boxes[1].text;
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(!LeftOutReason(*form.ListBox1.item(row)).empty(), row == 1 || row == 3);
+    const TCliResult r = Run(dir.Slash() + "cli/", {"-k"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(FilesBelow(Out()), FilesBelow(dir.Slash() + "cli/"));
+}
+
 }  // namespace
 }  // namespace galerie::test

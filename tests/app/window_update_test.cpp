@@ -77,6 +77,41 @@ TEST_F(WindowUpdate, AStopDuringTheUpdateLeavesWhatTheNextUpdateRepairs) {
     EXPECT_EQ(FilesBelow(Out()), fresh);
 }
 
+TEST_F(WindowUpdate, ClosingTheWindowDuringTheUpdateStopsItAndThenCloses) {
+    TTestForm form;
+    form.show();
+    bool openWhileUnwinding = false;
+    WhenRunning(
+        form, [] { return true; },
+        [&form, &openWhileUnwinding] {
+            form.close();
+            openWhileUnwinding = form.isVisible();
+        });
+    WindowUpdateRun(form);
+    EXPECT_TRUE(openWhileUnwinding);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.boxes.empty());
+    EXPECT_EQ(form.Button2.text(), "Generovat");
+    EXPECT_FALSE(std::filesystem::exists(Out() + "index.htm"));
+}
+
+// A press of the generate command while a full run hashes its photographs, before it
+// runs, starts no second run and stops nothing.
+TEST_F(WindowUpdate, APressWhileAFullRunHashesDoesNothing) {
+    TTestForm form;
+    int presses = 0;
+    auto* timer = new QTimer(&form);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, &form, [&] {
+        if (presses++ == 0) form.Button2.click();  // the first pump is the first hash's
+    });
+    timer->start();
+    WindowRun(form, Out());
+    ASSERT_EQ(form.boxes.size(), 1u) << form.boxes[0].text;
+    EXPECT_EQ(form.boxes[0].text, "  Galerie je vytvořena.");
+    EXPECT_EQ(FilesBelow(Out()), FreshTree());
+}
+
 TEST_F(WindowUpdate, WindowGalleryUpdatedByTheCommandLineEqualsAFreshRun) {
     TTestForm form;
     WindowRun(form, Out());
