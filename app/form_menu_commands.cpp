@@ -25,18 +25,6 @@ namespace galerie {
 
 namespace {
 
-QString LinesText(const std::vector<std::string>& lines) {
-    QStringList text;
-    for (const std::string& line : lines) text << QString::fromStdString(line);
-    return text.join(QLatin1Char('\n'));
-}
-
-std::vector<std::string> MemoLines(const QPlainTextEdit& memo) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < MemoLineCount(memo); ++i) lines.push_back(MemoLine(memo, i));
-    return lines;
-}
-
 // One run at a time changes a gallery, whichever program runs it. An empty folder is left
 // to the run, which reports it.
 std::optional<TGalleryLock> LockOf(const std::string& outputFolder) {
@@ -127,8 +115,8 @@ void TForm1::MenuThemeClick(const std::string& theme) { ShowPageText(theme); }
 void TForm1::ShowPageText(const std::string& theme) {
     TPageText page = ThemePageText(theme, ThemeDataFolders());
     if (!pageTitle_.empty()) page.header = WithPageTitle(std::move(page.header), pageTitle_);
-    Memo1.setPlainText(LinesText(page.header));
-    Memo2.setPlainText(LinesText(page.footer));
+    Memo1.setPlainText(MemoText(page.header));
+    Memo2.setPlainText(MemoText(page.footer));
 }
 
 void TForm1::MenuTitleClick() {
@@ -138,7 +126,7 @@ void TForm1::MenuTitleClick() {
     // user typed there included; a header without a title element keeps its text and
     // says so.
     pageTitle_ = title->toStdString();
-    if (!pageTitle_.empty()) Memo1.setPlainText(LinesText(WithPageTitle(MemoLines(Memo1), pageTitle_)));
+    if (!pageTitle_.empty()) Memo1.setPlainText(MemoText(WithPageTitle(MemoLines(Memo1), pageTitle_)));
 }
 
 void TForm1::MenuAboutClick() {

@@ -1,5 +1,6 @@
 #include "app/form_settings.h"
 
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -25,6 +26,18 @@ int MemoLineCount(const QPlainTextEdit& memo) {
 std::string MemoLine(const QPlainTextEdit& memo, int index) {
     if (index < 0 || index >= MemoLineCount(memo)) throw ListIndexOutOfBounds(index);
     return memo.document()->findBlockByNumber(index).text().toStdString();
+}
+
+std::vector<std::string> MemoLines(const QPlainTextEdit& memo) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < MemoLineCount(memo); ++i) lines.push_back(MemoLine(memo, i));
+    return lines;
+}
+
+QString MemoText(const std::vector<std::string>& lines) {
+    QStringList text;
+    for (const std::string& line : lines) text << QString::fromStdString(line);
+    return text.join(QLatin1Char('\n'));
 }
 
 std::string TFormSettings::OutputFolder() { return Text(form_.Edit1); }

@@ -57,12 +57,6 @@ QColor QColorOf(TColor color) {
                   static_cast<int>((color >> 16) & 0xFF));
 }
 
-QString LinesText(const std::vector<std::string>& lines) {
-    QStringList text;
-    for (const std::string& line : lines) text << QString::fromStdString(line);
-    return text.join(QLatin1Char('\n'));
-}
-
 }  // namespace
 
 TForm1::TForm1() {
@@ -171,8 +165,8 @@ void TForm1::CreateControls() {
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
-    Memo1.setPlainText(LinesText(DefaultHeaderLines()));
-    Memo2.setPlainText(LinesText(DefaultFooterLines()));
+    Memo1.setPlainText(MemoText(DefaultHeaderLines()));
+    Memo2.setPlainText(MemoText(DefaultFooterLines()));
     Edit1.setText(QString::fromStdString(DefaultOutputFolder()));
     ProgressBar1.SetMax(100);
     ProgressBar1.SetPosition(0);

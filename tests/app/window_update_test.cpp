@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gallery/update/gallery_lock.h"
 #include "window_gallery.h"
 
 namespace galerie::test {
@@ -110,6 +111,21 @@ TEST_F(WindowUpdate, APressWhileAFullRunHashesDoesNothing) {
     ASSERT_EQ(form.boxes.size(), 1u) << form.boxes[0].text;
     EXPECT_EQ(form.boxes[0].text, "  Galerie je vytvořena.");
     EXPECT_EQ(FilesBelow(Out()), FreshTree());
+}
+
+// While another run holds the gallery, neither command of the window writes anything.
+TEST_F(WindowUpdate, AGalleryLockedByAnotherRunIsLeftAlone) {
+    const TGalleryLock other(Out());
+    const auto before = FilesBelow(Out());
+    for (QAction TMainMenu::*command : {&TMainMenu::Generate, &TMainMenu::Update}) {
+        TTestForm form;
+        Fill(form, Out());
+        (form.Menu.*command).trigger();
+        ASSERT_EQ(form.boxes.size(), 1u);
+        EXPECT_EQ(form.boxes[0].kind, TMessageBoxKind::Error);
+        EXPECT_EQ(form.Button2.text(), "Generovat ");
+        EXPECT_EQ(FilesBelow(Out()), before);
+    }
 }
 
 TEST_F(WindowUpdate, WindowGalleryUpdatedByTheCommandLineEqualsAFreshRun) {
