@@ -46,6 +46,14 @@ void TFormRunHost::Pump() { QCoreApplication::processEvents(); }
 
 void TFormRunHost::ShowMessage(const std::string& text) { galerie::ShowMessage(text); }
 
+void TFormRunHost::SourceBytesTaken(const std::string& target, const std::vector<std::uint8_t>& bytes) {
+    if (recorder_ != nullptr) recorder_->SourceBytesTaken(target, bytes);
+}
+
+void TFormRunHost::OutputWritten(const std::string& target) {
+    if (recorder_ != nullptr) recorder_->OutputWritten(target);
+}
+
 int TFormRunHost::ScreenPixelsPerInch() {
     const QScreen* screen = form_.screen();
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();

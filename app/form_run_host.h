@@ -38,8 +38,15 @@ public:
     void ShowMessage(const std::string& text) override;
     int ScreenPixelsPerInch() override;
 
+    // While a run records its outputs, what the engine decoded for each output and wrote
+    // goes to the recording host (null: nowhere, as before).
+    void RecordConversionsIn(TRunHost* recorder) { recorder_ = recorder; }
+    void SourceBytesTaken(const std::string& target, const std::vector<std::uint8_t>& bytes) override;
+    void OutputWritten(const std::string& target) override;
+
 private:
     TForm1& form_;
+    TRunHost* recorder_ = nullptr;
 };
 
 }  // namespace galerie

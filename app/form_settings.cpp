@@ -1,5 +1,6 @@
 #include "app/form_settings.h"
 
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -27,6 +28,18 @@ std::string MemoLine(const QPlainTextEdit& memo, int index) {
     return memo.document()->findBlockByNumber(index).text().toStdString();
 }
 
+std::vector<std::string> MemoLines(const QPlainTextEdit& memo) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < MemoLineCount(memo); ++i) lines.push_back(MemoLine(memo, i));
+    return lines;
+}
+
+QString MemoText(const std::vector<std::string>& lines) {
+    QStringList text;
+    for (const std::string& line : lines) text << QString::fromStdString(line);
+    return text.join(QLatin1Char('\n'));
+}
+
 std::string TFormSettings::OutputFolder() { return Text(form_.Edit1); }
 std::string TFormSettings::ImageFolder() { return Text(form_.Edit7); }
 std::string TFormSettings::NamePrefix() { return Text(form_.Edit8); }
@@ -45,6 +58,10 @@ std::string TFormSettings::FooterLine(int index) { return MemoLine(form_.Memo2, 
 
 bool TFormSettings::DateCaptions() { return form_.CheckBox1.isChecked(); }
 bool TFormSettings::RotateByExif() { return form_.CheckBox2.isChecked(); }
+TOrientationMode TFormSettings::OrientationMode() {
+    return form_.Menu.OrientationAll.isChecked() ? TOrientationMode::All : TOrientationMode::Quarter;
+}
+bool TFormSettings::EnlargeSmallPhotographs() { return !form_.Menu.NoEnlarge.isChecked(); }
 
 std::string TFormSettings::WatermarkText() { return Text(form_.Edit9); }
 std::string TFormSettings::WatermarkPicture() { return form_.Label16.text().toStdString(); }

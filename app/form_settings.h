@@ -1,6 +1,11 @@
 // The gallery's settings as the window's controls hold them, read at every call.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include <QString>
+
 #include "gallery/gallery_settings.h"
 
 class QPlainTextEdit;
@@ -31,6 +36,9 @@ public:
 
     bool DateCaptions() override;
     bool RotateByExif() override;
+    // From the Možnosti menu.
+    TOrientationMode OrientationMode() override;
+    bool EnlargeSmallPhotographs() override;
 
     std::string WatermarkText() override;
     std::string WatermarkPicture() override;
@@ -50,5 +58,8 @@ private:
 int MemoLineCount(const QPlainTextEdit& memo);
 // Throws "List index out of bounds (%d)" for a line that is not there.
 std::string MemoLine(const QPlainTextEdit& memo, int index);
+// Every line of the memo, and the text a memo shows the lines as.
+std::vector<std::string> MemoLines(const QPlainTextEdit& memo);
+QString MemoText(const std::vector<std::string>& lines);
 
 }  // namespace galerie

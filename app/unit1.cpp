@@ -57,12 +57,6 @@ QColor QColorOf(TColor color) {
                   static_cast<int>((color >> 16) & 0xFF));
 }
 
-QString LinesText(const std::vector<std::string>& lines) {
-    QStringList text;
-    for (const std::string& line : lines) text << QString::fromStdString(line);
-    return text.join(QLatin1Char('\n'));
-}
-
 }  // namespace
 
 TForm1::TForm1() {
@@ -78,6 +72,7 @@ TForm1::TForm1() {
 
     CreateControls();
     ConnectHandlers();
+    ConnectMenu();
     UpdateListState();
     gallery_.SetConversionFailures(&failedPhotograph_);
 }
@@ -170,8 +165,8 @@ void TForm1::CreateControls() {
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
-    Memo1.setPlainText(LinesText(DefaultHeaderLines()));
-    Memo2.setPlainText(LinesText(DefaultFooterLines()));
+    Memo1.setPlainText(MemoText(DefaultHeaderLines()));
+    Memo2.setPlainText(MemoText(DefaultFooterLines()));
     Edit1.setText(QString::fromStdString(DefaultOutputFolder()));
     ProgressBar1.SetMax(100);
     ProgressBar1.SetPosition(0);
@@ -197,10 +192,7 @@ void TForm1::ConnectHandlers() {
     connect(&Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
     connect(&Button2, &QPushButton::clicked, this, [this] {
         RunHandler([this] { Button2Click(); });
-        if (closeAfterRun_ && !gallery_.Running()) {
-            closeAfterRun_ = false;
-            close();
-        }
+        CloseIfClosedDuringRun();
     });
     connect(&Button3, &QPushButton::clicked, this, [this] { RunHandler([this] { Button3Click(); }); });
     connect(&Button4, &QPushButton::clicked, this, [this] { RunHandler([this] { Button4Click(); }); });
@@ -217,10 +209,19 @@ void TForm1::ConnectHandlers() {
     Image2.OnClick = [this] { RunHandler([this] { Image2Click(); }); };
 }
 
+void TForm1::CloseIfClosedDuringRun() {
+    if (closeAfterRun_ && !gallery_.Running() && !workflowRunning_) {
+        closeAfterRun_ = false;
+        window()->close();  // the form itself, or the main window that shows it
+    }
+}
+
 void TForm1::UpdateListState() {
     const bool hasRows = ListBox1.count() > 0;
     Button2.setEnabled(hasRows);
     Button3.setEnabled(hasRows);
+    Menu.Generate.setEnabled(hasRows);
+    Menu.Update.setEnabled(hasRows && !workflowRunning_ && !gallery_.Running());
     Label10.setVisible(hasRows);
     Label11.setVisible(hasRows);
 }
@@ -231,7 +232,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (!gallery_.Running()) {
+    if (!gallery_.Running() && !workflowRunning_) {
         QWidget::closeEvent(event);
         return;
     }
@@ -289,7 +290,13 @@ void TForm1::LoadPreview(const std::string& path) {
 
 void TForm1::Button2Click() {
     try {
-        gallery_.GenerateOrStop();
+        // Only a press that starts a run records it; a stop request, and a press while a
+        // stopped run unwinds, are the generate command's own.
+        if (host_.RunState() == TRunState::Running || gallery_.Running()) {
+            gallery_.GenerateOrStop();
+        } else if (!workflowRunning_) {
+            RecordedRun();
+        }
     } catch (...) {
         if (const std::optional<int> row = failedPhotograph_.Take()) ShowFailedRow(*row);
         throw;  // the run's own error, as it is

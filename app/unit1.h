@@ -22,11 +22,13 @@
 #include "app/failed_photograph.h"
 #include "app/form_run_host.h"
 #include "app/form_settings.h"
+#include "app/main_menu.h"
 #include "app/open_picture_dialog.h"
 #include "app/progress_bar.h"
 #include "app/swatch.h"
 #include "app/up_down.h"
 #include "gallery/gallery.h"
+#include "gallery/photograph_failures.h"
 
 namespace galerie {
 
@@ -84,6 +86,9 @@ public:
     QPlainTextEdit Memo2{this};
     TProgressBar ProgressBar1{this};
 
+    // The menu's commands; TMainWindow shows them in its menu bar.
+    TMainMenu Menu{this};
+
     // Dialogs: they belong to the window without being part of its surface.
     TOpenPictureDialog OpenPictureDialog1{this};
     TOpenPictureDialog OpenPictureDialog2{this};
@@ -107,6 +112,11 @@ public:
     void UpDown1Click();
     void Image2Click();
     void Button4Click();
+    // The menu's own commands (Generovat is the generate button's press, Konec closes).
+    void MenuUpdateClick();
+    void MenuThemeClick(const std::string& theme);
+    void MenuTitleClick();
+    void MenuAboutClick();
 
     // Appends the JPEG files among the program's arguments to the list, as the open
     // dialog does, and previews the first row; other arguments are left out. Nothing
@@ -128,6 +138,7 @@ protected:
     virtual QStringList ExecuteOpenPictureDialog1();
     virtual std::optional<QString> ExecuteOpenPictureDialog2();
     virtual std::optional<QColor> ExecuteColorDialog1(const QColor& initial);
+    virtual std::optional<QString> ExecuteTitleDialog(const QString& current);
 
     void showEvent(QShowEvent* event) override;
     // Closing the window during a run stops the run as the stop press does; the window
@@ -137,6 +148,29 @@ protected:
 private:
     void CreateControls();
     void ConnectHandlers();
+    void ConnectMenu();
+    // Once the run on the stack has ended, a window closed during it closes.
+    void CloseIfClosedDuringRun();
+    // A run of the generate command that records its outputs, so that an update (here or
+    // galerie-cli -u) starts from it.
+    void RecordedRun();
+    // With keep-going: the photographs left out, marked in the list and named in one box.
+    void ReportLeftOut(const TPhotographFailures& failures);
+    // The header and footer boxes hold the theme's page text, with the gallery's title.
+    void ShowPageText(const std::string& theme);
+
+    // An update or a recording run is on the stack: the update command is off, and a
+    // press of the generate command can only ask it to stop.
+    class TWorkflowScope {
+    public:
+        explicit TWorkflowScope(TForm1& form);
+        ~TWorkflowScope();
+        TWorkflowScope(const TWorkflowScope&) = delete;
+        TWorkflowScope& operator=(const TWorkflowScope&) = delete;
+
+    private:
+        TForm1& form_;
+    };
     void SelectRowQuietly(int row);
     // Selects and previews the row of the photograph a run failed at.
     void ShowFailedRow(int row);
@@ -152,6 +186,8 @@ private:
     TGallery gallery_{settings_, host_};
     QColor colorDialogColor_ = Qt::black;  // what ColorDialog1 last returned
     bool closeAfterRun_ = false;           // the window was closed during a run
+    bool workflowRunning_ = false;         // see TWorkflowScope
+    std::string pageTitle_;                // Název galerie…, empty: the theme's own
 };
 
 }  // namespace galerie

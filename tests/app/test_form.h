@@ -27,6 +27,7 @@ public:
     std::deque<QString> openFileAnswers;
     std::deque<std::optional<QColor>> colorAnswers;
     std::vector<QColor> colorDialogOpenedWith;
+    std::deque<QString> titleAnswers;
 
     std::vector<TMessageBoxRequest> boxes;
 
@@ -53,6 +54,10 @@ protected:
     std::optional<QColor> ExecuteColorDialog1(const QColor& initial) override {
         colorDialogOpenedWith.push_back(initial);
         return Take(colorAnswers, {});
+    }
+    std::optional<QString> ExecuteTitleDialog(const QString&) override {
+        if (titleAnswers.empty()) return std::nullopt;
+        return Take(titleAnswers, QString{});
     }
 
 private:
