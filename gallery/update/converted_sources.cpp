@@ -10,8 +10,18 @@ void TConvertedSources::Taken(const std::string& target, const std::vector<std::
     taken_[target] = std::move(hash);
 }
 
+void TConvertedSources::CountOnlyWrittenWith(std::string planned, std::function<std::string()> recipesNow) {
+    const std::lock_guard lock(mutex_);
+    planned_ = std::move(planned);
+    recipesNow_ = std::move(recipesNow);
+}
+
 void TConvertedSources::Written(const std::string& target) {
     const std::lock_guard lock(mutex_);
+    if (recipesNow_ && recipesNow_() != planned_) {
+        written_.erase(target);
+        return;
+    }
     const auto taken = taken_.find(target);
     if (taken != taken_.end()) written_[target] = taken->second;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -23,9 +24,16 @@ public:
     // nothing when it was not written.
     std::optional<std::string> SourceOf(const std::string& target) const;
 
+    // For settings that may change while a run goes on (the window's): `recipesNow` is
+    // read as each target is written, and a target written while it is not `planned` (the
+    // recipes the record is made with) does not count as written.
+    void CountOnlyWrittenWith(std::string planned, std::function<std::string()> recipesNow);
+
 private:
     mutable std::mutex mutex_;  // workers of a parallel run report at once
     std::map<std::string, std::string> taken_, written_;
+    std::string planned_;
+    std::function<std::string()> recipesNow_;
 };
 
 }  // namespace galerie

@@ -17,6 +17,7 @@
 #include "gallery/update/content_hash.h"
 #include "gallery/update/converted_sources.h"
 #include "gallery/update/linked_image_folder.h"
+#include "gallery/update/output_recipe.h"
 #include "gallery/update/source_hash_cache.h"
 #include "gallery/update/update_plan.h"
 #include "gallery/update/wanted_outputs.h"
@@ -98,6 +99,32 @@ private:
 
 TOutputRecord RecordOf(const TWantedOutput& w, const std::string& hash) { return {w.name, hash, w.source, w.recipe}; }
 
+// The window lets its user change settings while a run goes on. An output written after
+// such a change is not made by the recipe it was planned with, so it is not recorded as
+// made by it: it stays pending, and the next update makes it again.
+void RecordOnlyWhatThePlannedRecipesMade(TConvertedSources& converted, TGallerySettings& settings, TWorkflowHost& host,
+                                         TSourceHashCache& hashes, const std::vector<TWantedOutput>& wanted) {
+    if (settings.FixedDuringRun()) return;
+    std::map<TOutputKind, std::string> planned;
+    for (const auto& w : wanted) planned.emplace(w.kind, w.recipe);
+    if (planned.empty()) return;
+    auto recipesNow = [&settings, &host, &hashes, kinds = planned]() {
+        std::string now;
+        for (const auto& [kind, recipe] : kinds) {
+            try {
+                now += OutputRecipe(settings, host, kind, [&hashes](const std::string& p) { return hashes.HashOf(p); });
+            } catch (const std::exception&) {
+                now += "?";  // a setting that cannot be read now matches no plan
+            }
+            now += '\n';
+        }
+        return now;
+    };
+    std::string plannedText;
+    for (const auto& [kind, recipe] : planned) plannedText += recipe + '\n';
+    converted.CountOnlyWrittenWith(std::move(plannedText), std::move(recipesNow));
+}
+
 // The record of an output written in this run: its bytes as they are now, made from the
 // source bytes the engine decoded for it. Nothing when it was not written or is gone.
 std::optional<TOutputRecord> RecordOfWritten(const TFolderBeneath& folder, const TWantedOutput& w,
@@ -174,6 +201,8 @@ public:
     ~TUpdateWork() { host_.RecordConversionsIn(nullptr); }
     TUpdateWork(const TUpdateWork&) = delete;
     TUpdateWork& operator=(const TUpdateWork&) = delete;
+
+    TConvertedSources& Converted() { return converted_; }
 
     // Writes down, before anything moves, every name the work may leave a file under.
     void Journal() {
@@ -427,6 +456,7 @@ TUpdateCounts RunUpdate(TGallerySettings& settings, TWorkflowHost& host, const T
         if (owned.owned.count(name)) start.pending.insert(name);
     TLedger ledger(start);
     TUpdateWork work(settings, host, files, *territory, wanted, plan, ledger, options.failures);
+    RecordOnlyWhatThePlannedRecipesMade(work.Converted(), settings, host, hashes, wanted);
     try {
         work.Journal();
         work.MoveAndCopy();
@@ -491,6 +521,7 @@ void RunFullAndRecord(TGallerySettings& settings, TWorkflowHost& host, const std
     }
     enterFolder();
     TConvertedSources converted;
+    RecordOnlyWhatThePlannedRecipesMade(converted, settings, host, hashes, wanted);
     host.RecordConversionsIn(&converted);
     // What was written is recorded however the run ends, so that a stopped or failed run
     // leaves a record the next update can trust.

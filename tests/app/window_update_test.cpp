@@ -78,6 +78,25 @@ TEST_F(WindowUpdate, AStopDuringTheUpdateLeavesWhatTheNextUpdateRepairs) {
     EXPECT_EQ(FilesBelow(Out()), fresh);
 }
 
+// The window reads its settings as the run goes: images written after the user changed a
+// limit are not recorded as made with the limit the run started with, so an update with
+// that limit back makes them again.
+TEST_F(WindowUpdate, ImagesMadeAfterASettingChangedDuringTheRunAreMadeAgain) {
+    TTestForm form;
+    std::string planned;
+    WhenRunning(
+        form, [&form] { return form.ProgressBar1.Position() >= 1; },
+        [&form, &planned] {
+            planned = form.Edit2.text().toStdString();
+            form.Edit2.setText("77");
+        });
+    WindowRun(form, Out());
+    ASSERT_FALSE(planned.empty());
+    form.Edit2.setText(QString::fromStdString(planned));
+    form.Menu.Update.trigger();
+    EXPECT_EQ(FilesBelow(Out()), FreshTree());
+}
+
 TEST_F(WindowUpdate, ClosingTheWindowDuringTheUpdateStopsItAndThenCloses) {
     TTestForm form;
     form.show();
