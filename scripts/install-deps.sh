@@ -57,5 +57,7 @@ fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+# Waits for a package manager that holds the dpkg lock (a background update) instead of failing.
+apt_wait=(-o DPkg::Lock::Timeout=600)
+$SUDO apt-get "${apt_wait[@]}" update
+$SUDO apt-get "${apt_wait[@]}" install -y --no-install-recommends "${missing[@]}"

@@ -13,6 +13,8 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 fail() { echo "package-test: $*" >&2; exit 1; }
+# Waits for a package manager that holds the dpkg lock (a background update) instead of failing.
+apt_wait=(-o DPkg::Lock::Timeout=600)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -41,9 +43,9 @@ appstreamcli validate --no-net "$work"/contents/usr/share/metainfo/*.metainfo.xm
 
 # --- installed ---
 packages_before=$(dpkg-query -W -f='${Package}\n' | sort)
-$SUDO apt-get install -y --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install failed"; }
+$SUDO apt-get "${apt_wait[@]}" install -y --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install failed"; }
 new_packages=$(comm -13 <(echo "$packages_before") <(dpkg-query -W -f='${Package}\n' | sort))
-purge() { $SUDO apt-get purge -y $new_packages >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; false; }; }
+purge() { $SUDO apt-get "${apt_wait[@]}" purge -y $new_packages >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; false; }; }
 trap 'purge || true; rm -rf "$work"' EXIT
 
 [ "$(command -v galerie-cli)" = /usr/bin/galerie-cli ] || fail "galerie-cli is not /usr/bin/galerie-cli"
