@@ -28,6 +28,8 @@ packages=(
   chromium
   # the package, its icon, and its checks (scripts/package-test.sh)
   librsvg2-bin lintian desktop-file-utils appstream man-db bash-completion x11-utils
+  # reads the package's DEP-5 copyright file
+  python3-debian
 )
 # Node.js and npm drive the browser test. A machine that already has them from another
 # source keeps its own: Debian's packages would conflict with it.
