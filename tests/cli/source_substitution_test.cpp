@@ -142,7 +142,7 @@ TEST(OptionFiles, AFifoIsRefusedAtOnce) {
             test::RunCli({"-q", "-o", dir.Slash() + "web/", option, fifo, photo}, dir, std::chrono::seconds(60));
         ASSERT_FALSE(r.timedOut);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, "Cannot open file \"" + fifo + "\". Operation not supported.\n");
+        EXPECT_EQ(r.err, "Cannot open file \"" + fifo + "\". Operation not supported. (nejde o obyčejný soubor)\n");
         EXPECT_FALSE(DirectoryExists(dir.Slash() + "web/"));
     }
 }
