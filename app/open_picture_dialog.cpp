@@ -10,6 +10,10 @@ namespace {
 // Side of the square the preview pane draws the picture in.
 constexpr int kPreviewSide = 160;
 
+// Every name ending that drops and the command line take as a JPEG photograph, offered after
+// the window's own filter entries (which it selects among) so that those stay as they are.
+const QString kAllJpegEndings = QStringLiteral("Fotografie JPEG (*.jpg *.jpeg *.jpe *.jfif)");
+
 }  // namespace
 
 TOpenPictureDialog::TOpenPictureDialog(QWidget* parent)
@@ -59,10 +63,12 @@ void TOpenPictureDialog::ApplyFilter() {
         names << (parts[i].contains(QLatin1Char('(')) ? parts[i]
                                                       : parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
+    const QStringList own = names;
+    if (!names.isEmpty()) names << kAllJpegEndings;
     setNameFilters(names);
-    if (!names.isEmpty()) {
-        const qsizetype index = (filterIndex_ >= 1 && filterIndex_ <= names.size()) ? filterIndex_ - 1 : 0;
-        selectNameFilter(names[index]);
+    if (!own.isEmpty()) {
+        const qsizetype index = (filterIndex_ >= 1 && filterIndex_ <= own.size()) ? filterIndex_ - 1 : 0;
+        selectNameFilter(own[index]);
     }
 }
 

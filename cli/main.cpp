@@ -11,6 +11,7 @@
 #include "cli/cli_host.h"
 #include "cli/cli_settings.h"
 #include "cli/exif_command.h"
+#include "cli/exit_status.h"
 #include "cli/options.h"
 #include "cli/parallel_run.h"
 #include "cli/stop_signal.h"
@@ -21,21 +22,25 @@
 #include "gallery/update/source_hash_cache.h"
 #include "gallery/update/update_run.h"
 #include "platform/errors.h"
+#include "platform/failure_reasons.h"
 #include "resample/resample.h"
 
 namespace {
 
 using namespace galerie;
-
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitStopped = 130;
+using namespace galerie::cli;
 
 // Qt's debug, information and warning messages speak of the desktop session (a missing
 // runtime folder, no display), which a batch run does not use and its user cannot act
 // on; its critical and fatal messages still reach stderr.
 void QtMessagesForABatchRun(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << '\n';
+}
+
+// Names the photographs a finished run left out, and gives the run's exit status.
+int LeftOutReport(const TPhotographFailures& failures, std::size_t listed) {
+    std::cerr << failures.Summary();
+    return FinishedRunStatus(failures.LeftOutPhotographs().size(), listed);
 }
 
 int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
@@ -54,8 +59,10 @@ int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
     cli::TCliSettings settings(options);
     cli::TProgressReporter progress(stderr, options.quiet, ::isatty(STDERR_FILENO) != 0);
     cli::TCliHost host(options.photos, progress, std::cout, options.quiet);
-    TPhotographFailures failures(host.Sources(), options.keepGoing,
-                                 [&progress](const std::string& line) { progress.Note(line); });
+    // Each photograph's error with its Czech reason, as every error on this command line.
+    TPhotographFailures failures(
+        host.Sources(), options.keepGoing, [&progress](const std::string& line) { progress.Note(line); },
+        [](const std::exception& error) { return ErrorTextWithReason(error); });
     try {
         const int jobs = cli::EffectiveJobs(options.jobs);
         if (options.update) {
@@ -67,11 +74,7 @@ int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
                 options.dryRun, galerie::DefaultCacheFolder(), &std::cout, nullptr, &failures, &std::cerr};
             const galerie::TUpdateCounts counts = galerie::RunUpdate(settings, host, update);
             if (!options.quiet || options.dryRun) std::cout << galerie::UpdateSummary(counts, options.dryRun) << '\n';
-            if (failures.AnyLeftOut()) {
-                std::cerr << failures.Summary();
-                return kExitFailure;
-            }
-            return 0;
+            return LeftOutReport(failures, host.Sources().size());
         }
         galerie::RunFullAndRecord(settings, host, galerie::DefaultCacheFolder(), std::cerr, [&] {
             if (jobs > 1) {
@@ -88,11 +91,7 @@ int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
         progress.Finish();
         throw;
     }
-    if (failures.AnyLeftOut()) {
-        std::cerr << failures.Summary();
-        return kExitFailure;
-    }
-    return 0;
+    return LeftOutReport(failures, host.Sources().size());
 }
 
 // A run allocates and frees buffers of a few megabytes for every photograph: the source's
@@ -126,15 +125,15 @@ int main(int argc, char** argv) {
         const galerie::cli::TCliOptions options = galerie::cli::ParseOptions(args);
         if (options.help) {
             std::cout << galerie::cli::HelpText();
-            return 0;
+            return kExitDone;
         }
         if (options.version) {
             std::cout << galerie::cli::VersionText();
-            return 0;
+            return kExitDone;
         }
         return RunGallery(options, argc, argv);
     } catch (const galerie::cli::UsageError& e) {
-        std::cerr << "galerie-cli: " << e.what() << "\n\n" << galerie::cli::HelpText();
+        std::cerr << UsageErrorText(e.what());
         return kExitUsage;
     } catch (const galerie::ELinkedImageFolder& e) {
         // Not the whole help: the one line says what to change.
@@ -146,8 +145,11 @@ int main(int argc, char** argv) {
     } catch (const galerie::EAbort&) {
         std::cerr << "Zastaveno.\n";
         return kExitStopped;
+    } catch (const galerie::EPhotographFailed& e) {
+        std::cerr << e.what() << '\n';  // named, its reason already given
+        return kExitFailure;
     } catch (const std::exception& e) {
-        std::cerr << galerie::ErrorBoxText(galerie::ErrorMessageOf(e)) << '\n';
+        std::cerr << galerie::ErrorTextWithReason(e) << '\n';
         return kExitFailure;
     }
 }

@@ -288,7 +288,8 @@ std::string HelpText() {
            "      --version              verze programu\n"
            "\n"
            "Ctrl+C zastaví generování: hotové obrázky zůstanou, stránka se nezapíše.\n"
-           "Návratový kód: 0 hotovo, 1 chyba (i vynechaná fotografie), 2 špatné volby, 130 zastaveno.\n";
+           "Návratový kód: 0 hotovo, 1 chyba nebo galerie bez fotografií, 2 špatné volby,\n"
+           "3 galerie zapsána, ale s vynechanými fotografiemi (--keep-going), 130 zastaveno.\n";
 }
 
 std::string VersionText() { return "galerie-cli " GALERIE_VERSION "\n"; }

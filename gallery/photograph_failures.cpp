@@ -9,7 +9,7 @@ std::string TPhotographFailures::Name(int index) const {
 }
 
 void TPhotographFailures::Failed(int index, const std::exception& error) {
-    const std::string message = ErrorBoxText(ErrorMessageOf(error));
+    const std::string message = messageText_ ? messageText_(error) : ErrorBoxText(ErrorMessageOf(error));
     if (!keepGoing_) throw EPhotographFailed(Name(index) + ": " + message);
     {
         std::lock_guard lock(mutex_);

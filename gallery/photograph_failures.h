@@ -25,8 +25,12 @@ class TPhotographFailures : public TConversionFailures {
 public:
     // `note` takes the line that reports a photograph left out, as it happens.
     using TNote = std::function<void(const std::string& line)>;
-    TPhotographFailures(const std::vector<std::string>& sources, bool keepGoing, TNote note)
-        : sources_(sources), keepGoing_(keepGoing), note_(std::move(note)) {}
+    // How the front end words a photograph's error after its name.
+    using TMessageText = std::function<std::string(const std::exception& error)>;
+    // `messageText` defaults to the error box's text of the error's message.
+    TPhotographFailures(const std::vector<std::string>& sources, bool keepGoing, TNote note,
+                        TMessageText messageText = nullptr)
+        : sources_(sources), keepGoing_(keepGoing), note_(std::move(note)), messageText_(std::move(messageText)) {}
 
     bool KeepGoing() const override { return keepGoing_; }
     void Failed(int index, const std::exception& error) override;
@@ -46,6 +50,7 @@ private:
     const std::vector<std::string>& sources_;
     bool keepGoing_;
     TNote note_;
+    TMessageText messageText_;
     mutable std::mutex mutex_;
     std::map<int, std::string> leftOut_;  // list position (from 0) -> message
 };

@@ -28,6 +28,8 @@ packages=(
   chromium
   # the package, its icon, and its checks (scripts/package-test.sh)
   librsvg2-bin lintian desktop-file-utils appstream man-db bash-completion x11-utils
+  # reads the package's DEP-5 copyright file
+  python3-debian
 )
 # Node.js and npm drive the browser test. A machine that already has them from another
 # source keeps its own: Debian's packages would conflict with it.
@@ -57,5 +59,7 @@ fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+# Waits for a package manager that holds the dpkg lock (a background update) instead of failing.
+apt_wait=(-o DPkg::Lock::Timeout=600)
+$SUDO apt-get "${apt_wait[@]}" update
+$SUDO apt-get "${apt_wait[@]}" install -y --no-install-recommends "${missing[@]}"

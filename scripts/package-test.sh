@@ -13,6 +13,8 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 fail() { echo "package-test: $*" >&2; exit 1; }
+# Waits for a package manager that holds the dpkg lock (a background update) instead of failing.
+apt_wait=(-o DPkg::Lock::Timeout=600)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,11 +41,36 @@ dpkg-deb -x "$deb" "$work/contents"
 desktop-file-validate "$work"/contents/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$work"/contents/usr/share/metainfo/*.metainfo.xml >/dev/null
 
+# The copyright file is machine-readable (DEP-5): parsed strictly, it names the licence of
+# every file, the themes and the icon included, and carries the licence's text.
+/usr/bin/python3 - "$work/contents/usr/share/doc/galerie/copyright" <<'PY' || fail "the copyright file is no valid DEP-5"
+import sys
+from debian.copyright import Copyright
+with open(sys.argv[1], encoding="utf-8") as f:
+    c = Copyright(f, strict=True)
+texts = {p.license.synopsis: p.license.text for p in c.all_license_paragraphs()}
+for path in ("cli/main.cpp", "themes/modern/header.htm", "packaging/icon/galerie.svg"):
+    p = c.find_files_paragraph(path)
+    assert p is not None, path
+    assert p.license.synopsis == "Expat" and "Permission is hereby granted" in texts["Expat"], path
+PY
+# A home page only when the build was given one.
+homepage=$(dpkg-deb -f "$deb" Homepage)
+if [ -z "$homepage" ]; then
+  ! grep -q "homepage" "$work"/contents/usr/share/metainfo/*.metainfo.xml || fail "the AppStream data names a home page"
+fi
+# The Czech manual pages in the cs section, an English summary in the default one.
+for page in galerie galerie-cli; do
+  for folder in man/cs/man1 man/man1; do
+    [ -f "$work/contents/usr/share/$folder/$page.1.gz" ] || fail "no $folder/$page.1.gz in the package"
+  done
+done
+
 # --- installed ---
 packages_before=$(dpkg-query -W -f='${Package}\n' | sort)
-$SUDO apt-get install -y --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install failed"; }
+$SUDO apt-get "${apt_wait[@]}" install -y --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install failed"; }
 new_packages=$(comm -13 <(echo "$packages_before") <(dpkg-query -W -f='${Package}\n' | sort))
-purge() { $SUDO apt-get purge -y $new_packages >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; false; }; }
+purge() { $SUDO apt-get "${apt_wait[@]}" purge -y $new_packages >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; false; }; }
 trap 'purge || true; rm -rf "$work"' EXIT
 
 [ "$(command -v galerie-cli)" = /usr/bin/galerie-cli ] || fail "galerie-cli is not /usr/bin/galerie-cli"
@@ -73,11 +100,17 @@ env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/runtime" xvfb-run -a -s "-screen 0
   kill -0 $pid || { cat "$2" >&2; exit 1; }
   kill $pid; wait $pid 2>/dev/null || true' sh "$photo" "$work/galerie.log" || fail "the installed galerie did not show its window"
 
-page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings galerie-cli 2>"$work/man-warnings") ||
-  fail "man galerie-cli: $(cat "$work/man-warnings")"
-[ ! -s "$work/man-warnings" ] || fail "man galerie-cli: $(cat "$work/man-warnings")"
-grep -q -- "--output" <<<"$page" || fail "man galerie-cli shows no options"
-LC_ALL=C.UTF-8 man galerie >/dev/null || fail "man galerie failed"
+page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -L cs --warnings galerie-cli 2>"$work/man-warnings") ||
+  fail "man -L cs galerie-cli: $(cat "$work/man-warnings")"
+[ ! -s "$work/man-warnings" ] || fail "man -L cs galerie-cli: $(cat "$work/man-warnings")"
+grep -q -- "--output" <<<"$page" || fail "man -L cs galerie-cli shows no options"
+grep -q -- "Delete" <<<"$(LC_ALL=C.UTF-8 MANWIDTH=80 man -L cs galerie)" || fail "man -L cs galerie names no Delete key"
+for program in galerie galerie-cli; do
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings "$program" >"$work/man-page" 2>"$work/man-warnings" ||
+    fail "man $program: $(cat "$work/man-warnings")"
+  [ ! -s "$work/man-warnings" ] || fail "man $program: $(cat "$work/man-warnings")"
+  grep -q "SYNOPSIS" "$work/man-page" || fail "man $program shows no English page"
+done
 
 bash -c 'source /usr/share/bash-completion/bash_completion
   _completion_loader galerie-cli; complete -p galerie-cli' >/dev/null || fail "no bash completion for galerie-cli"

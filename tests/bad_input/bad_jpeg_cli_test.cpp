@@ -11,6 +11,7 @@
 #include "common/temp_dir.h"
 #include "common/testdata.h"
 #include "platform/errors.h"
+#include "platform/failure_reasons.h"
 #include "platform/files.h"
 #include "platform/jpeg_image.h"
 
@@ -56,7 +57,9 @@ TEST_P(MalformedInRun, ClearErrorOrResultAndNothingElseTouched) {
     ExpectJpegSize(out + "obr/001.jpg", 800, 600);
     if (c.error) {
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, "Fotografie 2 (" + bad + "): " + ErrorBoxText(*c.error) + "\n");
+        // The reason's own text is pinned by czech_reasons_test.cpp.
+        EXPECT_EQ(r.err,
+                  "Fotografie 2 (" + bad + "): " + ErrorBoxText(*c.error) + " (" + CzechReason(*c.error) + ")\n");
         EXPECT_FALSE(FileExists(out + "obr/002_nahled.jpg"));
         EXPECT_EQ(ReadWholeFile(out + "obr/002.jpg"), Bytes("earlier image"));
         EXPECT_EQ(ReadWholeFile(out + "index.htm"), Bytes("earlier page\r\n"));

@@ -1,6 +1,7 @@
 // galerie-cli over a list with bad photographs among good ones: with --keep-going the bad
 // ones are left out, named at once and at the end, and the page links the others; without
-// it the run ends at the first bad one, which the message names.
+// it the run ends at the first bad one, which the message names. Each message ends with
+// its Czech reason.
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -22,8 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kReadBeyondEnd = "Read beyond end of file.";
-const std::string kCmykError = test::JpegError(JERR_CONVERSION_NOTIMPL) + ".";
+const std::string kReadBeyondEnd = "Read beyond end of file. (poškozená data EXIF: údaj leží za koncem souboru)";
+const std::string kCmykError = test::JpegError(JERR_CONVERSION_NOTIMPL) +
+                               ". (nepodporovaný barevný prostor (např. CMYK): uložte fotografii v RGB)";
 
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
@@ -70,7 +72,7 @@ protected:
 TEST_P(KeepGoing, LeavesOutTheBadPhotographsAndLinksTheOthers) {
     const test::TCliResult r = test::RunCli(Args({"-k"}), dir);
     ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.exitCode, 3) << r.err;  // written, with photographs left out
     EXPECT_EQ(r.out, "  Galerie je vytvořena.\n");
 
     // Converted under their own list positions' names, the others not at all.
@@ -137,7 +139,7 @@ TEST(KeepGoingOutputs, PreviewOfAFailedPhotographIsRemovedAndTheSourceKept) {
     WriteWholeFile(out + "obr/002.jpg", earlier);
 
     const test::TCliResult r = test::RunCli({"-q", "-k", "--jobs", "1", "-o", out, good, out + "obr/002.jpg"}, dir);
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find("Fotografie 2 (" + out + "obr/002.jpg) vynechána: Cannot create file \"" + out +
                          "obr/002.jpg\". The file is one of the source photographs"),
               std::string::npos)

@@ -1,7 +1,7 @@
 // Allocation failure in a real galerie-cli process, under an address-space limit: the run
-// ends with "Out of memory." and exit status 1 wherever the allocation failed, never with
-// an abort or another text. AddressSanitizer reserves terabytes of address space at start,
-// so these tests skip in the sanitizer build.
+// ends with "Out of memory." (and its Czech reason) and exit status 1 wherever the
+// allocation failed, never with an abort or another text. AddressSanitizer reserves
+// terabytes of address space at start, so these tests skip in the sanitizer build.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,7 +17,7 @@ namespace {
 
 constexpr rlim_t kMiB = 1024 * 1024;
 
-const std::string kOutOfMemory = "Out of memory.\n";
+const std::string kOutOfMemory = "Out of memory. (nedostatek paměti)\n";
 // The exit status of a process whose shared libraries could not be loaded.
 constexpr int kLoaderFailed = 127;
 

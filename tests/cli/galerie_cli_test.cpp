@@ -167,13 +167,13 @@ TEST_F(GalerieCli, NoEnlargeWritesASmallPhotographAtItsOwnSize) {
 TEST_F(GalerieCli, MissingPhotographIsAnErrorWithItsFullPath) {
     const std::string missing = dir.File("nowhere.jpg");
     EXPECT_EQ(Wait(Start({"-q", "-o", out(), "--jobs", "1", missing}, dir)), 1);
-    EXPECT_EQ(Slurp(dir.File("stderr.txt")),
-              "Fotografie 1 (" + missing + "): Cannot open file \"" + missing + "\". No such file or directory.\n");
+    EXPECT_EQ(Slurp(dir.File("stderr.txt")), "Fotografie 1 (" + missing + "): Cannot open file \"" + missing +
+                                                 "\". No such file or directory. (soubor nebo složka neexistuje)\n");
 }
 
-TEST_F(GalerieCli, BadOptionsPrintUsageAndExitTwo) {
+TEST_F(GalerieCli, BadOptionsPrintTheirLineWithAHintAndExitTwo) {
     EXPECT_EQ(Wait(Start({"--frobnicate"}, dir)), 2);
-    EXPECT_NE(Slurp(dir.File("stderr.txt")).find("Použití"), std::string::npos);
+    EXPECT_EQ(Slurp(dir.File("stderr.txt")), "galerie-cli: neznámá volba --frobnicate\nNápověda: galerie-cli --help\n");
     EXPECT_EQ(Wait(Start({"-q", "--width", "abc", "-o", out(), test::TestPhoto("camera-le/olympus_c960.jpg")}, dir)),
               2);
     EXPECT_TRUE(

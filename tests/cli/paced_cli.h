@@ -73,6 +73,11 @@ public:
         }
     }
 
+    // Sends the run a signal while it waits (Ctrl-C is SIGINT).
+    void Signal(int number) const {
+        if (pid_ > 0 && !waited_) ::kill(pid_, number);
+    }
+
     // Lets the run go on and waits for its end; a run still going at the time limit is
     // killed and reported as timed out. The result's stderr starts with the first line.
     TCliResult Finish(std::chrono::seconds limit = std::chrono::seconds(60)) {

@@ -100,9 +100,10 @@ TEST_P(SourceSubstitution, TheFifoIsRefusedAtOnceAndNamed) {
     const test::TCliResult r = run.Finish();
 
     ASSERT_FALSE(r.timedOut) << "the run waited on the FIFO";
-    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.exitCode, c.keepGoing ? 3 : 1) << r.err;  // with -k the gallery is written without it
     const std::string named = "Fotografie 2 (" + photos[1] + ")";
-    const std::string refusal = "Cannot open file \"" + photos[1] + "\". Operation not supported.\n";
+    const std::string refusal =
+        "Cannot open file \"" + photos[1] + "\". Operation not supported. (nejde o obyčejný soubor)\n";
     EXPECT_TRUE(r.err.starts_with("1/3 " + photos[0] + "\n2/3 " + photos[1] + "\n")) << r.err;
     if (c.keepGoing) {
         EXPECT_NE(r.err.find(named + " vynechána: " + refusal + "3/3 " + photos[2] + "\n"), std::string::npos) << r.err;
@@ -141,7 +142,7 @@ TEST(OptionFiles, AFifoIsRefusedAtOnce) {
             test::RunCli({"-q", "-o", dir.Slash() + "web/", option, fifo, photo}, dir, std::chrono::seconds(60));
         ASSERT_FALSE(r.timedOut);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, "Cannot open file \"" + fifo + "\". Operation not supported.\n");
+        EXPECT_EQ(r.err, "Cannot open file \"" + fifo + "\". Operation not supported. (nejde o obyčejný soubor)\n");
         EXPECT_FALSE(DirectoryExists(dir.Slash() + "web/"));
     }
 }

@@ -250,7 +250,7 @@ TEST_F(UpdateSafety, AnUpdateThatFailedOnAPhotographIsFinishedByTheNext) {
 }
 
 // --update -k: a photograph that went bad since the last run is named at once and in the
-// closing summary and left out with every file of its own, status 1; the folder is then
+// closing summary and left out with every file of its own, status 3; the folder is then
 // what a full run with -k makes, and once the photograph is mended the next update makes
 // the whole gallery again.
 TEST_F(UpdateSafety, KeepGoingLeavesOutAPhotographThatFailsAsAFullRunDoes) {
@@ -258,16 +258,17 @@ TEST_F(UpdateSafety, KeepGoingLeavesOutAPhotographThatFailsAsAFullRunDoes) {
     const std::string good = SlurpText(list[2]);
     WriteWholeFile(list[2], {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'});
     const TCliResult r = Update({"-k"});
-    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.exitCode, 3) << r.err;  // written, with a photograph left out
     const std::string name = "Fotografie 3 (" + list[2] + ")";
-    EXPECT_NE(r.err.find(name + " vynechána: JPEG error #53.\n"), std::string::npos) << r.err;
-    EXPECT_TRUE(r.err.ends_with("Vynechané fotografie: 1 z 6\n  " + name + ": JPEG error #53.\n")) << r.err;
+    EXPECT_NE(r.err.find(name + " vynechána: JPEG error #53. (nejde o soubor JPEG)\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("Vynechané fotografie: 1 z 6\n  " + name + ": JPEG error #53. (nejde o soubor JPEG)\n"))
+        << r.err;
     EXPECT_EQ(SummaryOf(r.out).converted, 0) << r.out;
     EXPECT_FALSE(fs::exists(Out() + "obr/003.jpg"));
     EXPECT_FALSE(fs::exists(Out() + "obr/003_nahled.jpg"));  // kept from the full run until now
 
     const std::string fresh = dir.Slash() + "fresh-k/";
-    EXPECT_EQ(Run(fresh, {"-k"}).exitCode, 1);
+    EXPECT_EQ(Run(fresh, {"-k"}).exitCode, 3);
     EXPECT_EQ(FilesBelow(Out()), FilesBelow(fresh));
     EXPECT_TRUE(TemporaryFilesIn(Out()).empty());
 
