@@ -4,8 +4,10 @@
 
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "cli/cli_host.h"
@@ -111,7 +113,7 @@ void KeepFreedBuffersForReuse() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     KeepFreedBuffersForReuse();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "exif") {
@@ -150,4 +152,8 @@ int main(int argc, char** argv) {
         std::cerr << galerie::ErrorBoxText(galerie::ErrorMessageOf(e)) << '\n';
         return kExitFailure;
     }
+} catch (const std::bad_alloc&) {
+    // Reporting an error took memory that was not there: the one report that takes none.
+    std::fputs("Out of memory.\n", stderr);
+    return kExitFailure;
 }
