@@ -6,10 +6,10 @@ set -euo pipefail
 cli=$(realpath "$1") page=$(realpath "$2") completion=$(realpath "$3")
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
 # The program keeps out of the user's home and cache.
-export HOME="$dir/home" XDG_CACHE_HOME="$dir/cache"
+isolated=$(mktemp -d)
+trap 'rm -rf "$isolated"' EXIT
+export HOME="$isolated/home" XDG_CACHE_HOME="$isolated/cache"
 mkdir "$HOME"
 
 # The option lines of --help: "-o, --output SLOŽKA   text"; the names end where two
@@ -26,6 +26,8 @@ if [ ! -f "$completion_file" ]; then
   echo "bash-completion is not installed (scripts/install-deps.sh installs it)"
   exit 77
 fi
+dir=$(mktemp -d)
+trap 'rm -rf "$dir" "$isolated"' EXIT
 mkdir "$dir/sub"
 touch "$dir/a.jpg" "$dir/B.JPEG" "$dir/notes.txt"
 
