@@ -126,11 +126,8 @@ void TJsonText::Compact(std::string_view dumped) {
                 text_ += c;
                 NewLine(depth);
                 break;
-            case ':':
-                text_ += ": ";
-                break;
-            default:
-                text_ += c;
+            case ':': text_ += ": "; break;
+            default: text_ += c;
         }
     }
 }

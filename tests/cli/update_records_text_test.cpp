@@ -124,19 +124,18 @@ std::string ManifestDocumentText(const TManifest& manifest, const std::vector<st
 }
 
 TEST(ManifestText, IsTheDocumentsDumpByteForByte) {
-    const std::string preview = R"({"conversion":1,"enlarge":true,"height":90,"kind":"preview","rotate":true,"width":120})";
+    const std::string preview =
+        R"({"conversion":1,"enlarge":true,"height":90,"kind":"preview","rotate":true,"width":120})";
     const std::string display =
         R"({"conversion":1,"enlarge":false,"height":600,"kind":"display","rotate":false,"watermark":{"bold":true,)"
         R"("color":16777215,"font":{"bytes":"ff"},"italic":false,"pixelSize":24,"text":"(c) \"Jana\" {[,:]}",)"
         R"("visibility":3},"width":800})";
     const std::string hash(32, 'a'), source(32, 'b');
     TManifest manifest;
-    manifest.outputs = {{"obr/001_nahled.jpg", hash, source, preview},
-                        {"obr/001.jpg", hash, source, display},
-                        {"../mimo.jpg", hash, source, display},  // never recorded
+    manifest.outputs = {{"obr/001_nahled.jpg", hash, source, preview}, {"obr/001.jpg", hash, source, display},
+                        {"../mimo.jpg", hash, source, display},   // never recorded
                         {"obr/\xff.jpg", hash, source, display},  // no UTF-8: never recorded
-                        {"obr/002_nahled.jpg", hash, source, preview},
-                        {"obr/dovolená.jpg", hash, source, display}};
+                        {"obr/002_nahled.jpg", hash, source, preview}, {"obr/dovolená.jpg", hash, source, display}};
     manifest.pending = {"obr/003.jpg", "obr/004 \"x\".jpg", "../pryč.jpg", "obr/\xff"};
     EXPECT_EQ(ManifestText(manifest), ManifestDocumentText(manifest, {preview, display}, {0, 1, 0, 1}));
     EXPECT_EQ(ManifestText(TManifest{}), ManifestDocumentText(TManifest{}, {}, {}));
