@@ -68,6 +68,37 @@ void ExpectEveryLimitEndsWithTheMessage(const std::function<test::TCliResult(rli
     EXPECT_GT(completed, 0) << "no limit was wide enough";
 }
 
+// The cache and the manifest are handled with the least memory to spare just above the
+// smallest limit under which the program reports anything itself: those few MiB are walked
+// in small steps. Below that limit the loader or a library's start-up fails, before the
+// program runs.
+void ExpectEveryLimitJustAboveTheStartEndsWithTheMessage(const std::function<test::TCliResult(rlim_t)>& run,
+                                                         const std::vector<std::string>& photos) {
+    constexpr rlim_t kStep = 128 * 1024, kSpan = 8 * kMiB;
+    const auto reported = [&](const test::TCliResult& r) {
+        return r.signal == 0 && (r.exitCode == 0 || (r.exitCode == 1 && SaysOutOfMemory(r.err, photos)));
+    };
+    rlim_t started = 240 * kMiB;  // the smallest limit found so far whose run reported its end
+    for (rlim_t low = 40 * kMiB; started - low > kStep;) {
+        const rlim_t middle = low + (started - low) / 2;
+        if (run(middle).exitCode == kLoaderFailed)
+            low = middle;
+        else
+            started = middle;
+    }
+    while (!reported(run(started)) && started < 240 * kMiB) started += kStep;
+    for (rlim_t limit = started; limit < started + kSpan; limit += kStep) {
+        SCOPED_TRACE(std::to_string(limit / 1024) + " KiB");
+        const test::TCliResult r = run(limit);
+        ASSERT_EQ(r.signal, 0) << r.err;
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.err;
+        if (r.exitCode != 0) {
+            EXPECT_TRUE(SaysOutOfMemory(r.err, photos)) << r.err;
+        }
+    }
+}
+
 TEST(OutOfMemory, EveryFailedAllocationOfARunEndsWithTheMessage) {
     if (test::AddressSanitizerBuild()) GTEST_SKIP() << "address-space limits do not work with AddressSanitizer";
     test::TempDir dir;
@@ -82,8 +113,9 @@ TEST(OutOfMemory, EveryFailedAllocationOfARunEndsWithTheMessage) {
 }
 
 // A source hash cache such as years of runs leave: records of many files that still exist,
-// so that every save writes them all again.
-void WriteLargeCache(const test::TempDir& dir) {
+// so that every save writes them all again. Returns the text, written before each run: a
+// run that saves the cache would otherwise leave the next one nothing to save.
+std::string LargeCacheText(const test::TempDir& dir) {
     const std::string files = dir.Slash() + "earlier-photographs/";
     std::filesystem::create_directories(files);
     TCachedHashes records;
@@ -93,12 +125,16 @@ void WriteLargeCache(const test::TempDir& dir) {
         records[path] = {{i + 1LL, 1700000000000000000LL + i, 1700000000000000000LL + i, 100000LL + i, 2049},
                          HashBytes(path.data(), path.size())};
     }
+    const std::string text = SourceHashCacheText(records, [](const std::string&) { return true; });
+    EXPECT_GT(text.size(), std::size_t{200000});
+    EXPECT_EQ(ParseSourceHashCache(text).size(), records.size());
+    return text;
+}
+
+void WriteCache(const test::TempDir& dir, const std::string& text) {
     const std::string cache = test::IsolatedCacheHome(dir) + "/galerie/";
     std::filesystem::create_directories(cache);
-    const std::string text = SourceHashCacheText(records, [](const std::string&) { return true; });
-    ASSERT_GT(text.size(), std::size_t{200000});
     WriteWholeFile(cache + TSourceHashCache::kFileName, std::vector<std::uint8_t>(text.begin(), text.end()));
-    ASSERT_EQ(ParseSourceHashCache(text).size(), records.size());
 }
 
 struct TMemoryCase {
@@ -117,7 +153,7 @@ TEST_P(OutOfMemoryIn, EveryFailedAllocationEndsWithTheMessage) {
     if (test::AddressSanitizerBuild()) GTEST_SKIP() << "address-space limits do not work with AddressSanitizer";
     const TMemoryCase& c = GetParam();
     test::TempDir dir;
-    if (c.largeCache) WriteLargeCache(dir);
+    const std::string cache = c.largeCache ? LargeCacheText(dir) : std::string();
     const std::string photo = dir.File("large.jpg");
     WriteWholeFile(photo, LargeDeclaredPhotograph());
     std::vector<std::string> photos = {photo};
@@ -131,17 +167,18 @@ TEST_P(OutOfMemoryIn, EveryFailedAllocationEndsWithTheMessage) {
         photos.insert(photos.begin(), added);
     }
     int runs = 0;
-    ExpectEveryLimitEndsWithTheMessage(
-        [&](rlim_t limit) {
-            // Each run starts from the same gallery.
-            const std::string out = dir.Slash() + "out-" + std::to_string(runs++) + "/";
-            if (c.update) std::filesystem::copy(gallery, out, std::filesystem::copy_options::recursive);
-            std::vector<std::string> args = {"-q", "-o", out, "--jobs", "1"};
-            if (c.update) args.push_back("--update");
-            args.insert(args.end(), photos.begin(), photos.end());
-            return test::RunCli(args, dir, std::chrono::seconds(60), limit);
-        },
-        photos);
+    const auto run = [&](rlim_t limit) {
+        // Each run starts from the same gallery and the same cache.
+        if (c.largeCache) WriteCache(dir, cache);
+        const std::string out = dir.Slash() + "out-" + std::to_string(runs++) + "/";
+        if (c.update) std::filesystem::copy(gallery, out, std::filesystem::copy_options::recursive);
+        std::vector<std::string> args = {"-q", "-o", out, "--jobs", "1"};
+        if (c.update) args.push_back("--update");
+        args.insert(args.end(), photos.begin(), photos.end());
+        return test::RunCli(args, dir, std::chrono::seconds(60), limit);
+    };
+    ExpectEveryLimitEndsWithTheMessage(run, photos);
+    ExpectEveryLimitJustAboveTheStartEndsWithTheMessage(run, photos);
 }
 
 const TMemoryCase kMemoryCases[] = {
