@@ -22,6 +22,9 @@ cli=${GALERIE_CLI:-build/cli/galerie-cli}
 baseline=${BASELINE_CLI:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Every run of galerie-cli meets an empty source hash cache of its own, never the user's.
+export HOME="$work/home" XDG_CACHE_HOME="$work/cache"
+mkdir "$HOME"
 
 scripts/install-deps.sh bench
 [ "$(ls "$corpus"/*.jpg 2>/dev/null | wc -l)" -ge 12 ] || OUT="$corpus" sh bench/make-corpus.sh >/dev/null

@@ -16,6 +16,8 @@ cli=${GALERIE_CLI:-build/cli/galerie-cli}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CACHE_HOME="$work/cache"  # the source hash cache starts empty
+export HOME="$work/home"  # and the user's own is neither read nor written
+mkdir "$HOME"
 
 scripts/install-deps.sh bench
 [ "$(ls "$corpus"/*.jpg 2>/dev/null | wc -l)" -ge 12 ] || OUT="$corpus" sh bench/make-corpus.sh >/dev/null

@@ -4,8 +4,10 @@
 
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "cli/cli_host.h"
@@ -110,7 +112,7 @@ void KeepFreedBuffersForReuse() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     KeepFreedBuffersForReuse();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "exif") {
@@ -152,4 +154,8 @@ int main(int argc, char** argv) {
         std::cerr << galerie::ErrorTextWithReason(e) << '\n';
         return kExitFailure;
     }
+} catch (const std::bad_alloc&) {
+    // Reporting an error took memory that was not there: the one report that takes none.
+    std::fputs("Out of memory.\n", stderr);
+    return kExitFailure;
 }

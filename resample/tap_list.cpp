@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <deque>
 #include <mutex>
 
 #include "platform/errors.h"
@@ -91,7 +90,9 @@ struct TKeptAxes {
     std::mutex mutex;
     int keepers = 0;
     std::int64_t taps = 0;
-    std::deque<TKeptAxis> axes;  // the longest unused first
+    // The longest unused first. A vector, not a deque: an empty deque allocates, and the
+    // keeper's destructor needs an empty one to take the axes out of the lock.
+    std::vector<TKeptAxis> axes;
 };
 
 TKeptAxes& Kept() {
@@ -126,13 +127,13 @@ std::shared_ptr<const std::vector<TTapList>> SharedTapLists(std::int32_t n, std:
     // Built outside the lock; two threads that miss together both build, and both keep.
     auto lists = std::make_shared<const std::vector<TTapList>>(BuildTapLists(n, d, axis, kernel));
     const std::int64_t taps = TapsOf(*lists);
-    std::deque<TKeptAxis> evicted;  // released after the lock
+    std::vector<TKeptAxis> evicted;  // released after the lock
     const std::lock_guard lock(kept.mutex);
     if (kept.keepers > 0 && taps <= kMaxKeptTaps) {
         while (!kept.axes.empty() && (kept.axes.size() >= kMaxKeptAxes || kept.taps + taps > kMaxKeptTaps)) {
             kept.taps -= kept.axes.front().taps;
             evicted.push_back(std::move(kept.axes.front()));
-            kept.axes.pop_front();
+            kept.axes.erase(kept.axes.begin());
         }
         kept.axes.push_back({n, d, kernel, supportBits, taps, lists});
         kept.taps += taps;
@@ -148,7 +149,7 @@ TKeepTapLists::TKeepTapLists() noexcept {
 
 TKeepTapLists::~TKeepTapLists() {
     TKeptAxes& kept = Kept();
-    std::deque<TKeptAxis> released;  // destroyed after the lock
+    std::vector<TKeptAxis> released;  // destroyed after the lock; empty, it holds no memory
     const std::lock_guard lock(kept.mutex);
     if (--kept.keepers == 0) {
         released.swap(kept.axes);

@@ -72,6 +72,9 @@ $SUDO apt-get "${apt_wait[@]}" install -y --no-install-recommends "$deb" >"$work
 new_packages=$(comm -13 <(echo "$packages_before") <(dpkg-query -W -f='${Package}\n' | sort))
 purge() { $SUDO apt-get "${apt_wait[@]}" purge -y $new_packages >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; false; }; }
 trap 'purge || true; rm -rf "$work"' EXIT
+# The installed programs keep out of the user's home and cache.
+export HOME="$work/home" XDG_CACHE_HOME="$work/cache"
+mkdir "$HOME"
 
 [ "$(command -v galerie-cli)" = /usr/bin/galerie-cli ] || fail "galerie-cli is not /usr/bin/galerie-cli"
 [ "$(galerie-cli --version)" = "galerie-cli $version" ] || fail "galerie-cli --version: $(galerie-cli --version)"

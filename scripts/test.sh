@@ -15,7 +15,22 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGALERIE_BUILD_GUI=ON -DGALERIE_BUILD_BENCH=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# The suite runs as a user whose source hash cache, in its real place, is large, damaged or
+# hostile: one of them per run, changing with the day (GALERIE_POLLUTED_CACHE chooses). No
+# test may read it (it would change what a run allocates) or write it.
+variants=(large damaged hostile)
+variant=${GALERIE_POLLUTED_CACHE:-${variants[$((10#$(date +%j) % ${#variants[@]}))]}}
+polluted=$(mktemp -d)
+trap 'rm -rf "$polluted"' EXIT
+scripts/polluted-home.sh "$polluted" "$variant"
+user_cache="$polluted/.cache/galerie/source-hashes.json"
+before=$(sha256sum <"$user_cache")
+echo "test.sh: the suite runs with a $variant cache in $user_cache"
+# npm keeps the real user's settings and package cache for the browser tests' setup.
+env -u XDG_CACHE_HOME HOME="$polluted" NPM_CONFIG_USERCONFIG="$HOME/.npmrc" npm_config_cache="$HOME/.npm" \
+  ctest --test-dir build --output-on-failure -j "$jobs"
+[ "$(sha256sum <"$user_cache")" = "$before" ] && [ -z "$(ls -A "$polluted/.cache/galerie" | grep -vx source-hashes.json)" ] ||
+  { echo "test.sh: a test changed the user's cache folder $polluted/.cache/galerie" >&2; exit 1; }
 # The Debian package of that build: made, checked, installed, run and purged.
 scripts/package-test.sh build
 

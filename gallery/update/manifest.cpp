@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
+#include "gallery/update/json_text.h"
 #include "gallery/update/manifest_internals.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
@@ -69,24 +72,48 @@ std::optional<TManifest> ReadManifest(const std::string& outputFolder) {
     return ParseManifest({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, path);
 }
 
+// Written piece by piece (json_text.h): the manifest is written on every way out of an
+// update, also when it ran out of memory.
 std::string ManifestText(const TManifest& manifest) {
-    json recipes = json::array();
+    std::vector<const std::string*> recipes;
     std::map<std::string, std::size_t> recipeIndex;
-    json outputs = json::array();
+    std::vector<std::pair<const TOutputRecord*, std::size_t>> outputs;  // with its recipe's index
     for (const auto& rec : manifest.outputs) {
         if (!IsRecordableName(rec.name) || !IsUtf8(rec.name)) continue;
         auto [at, added] = recipeIndex.try_emplace(rec.recipe, recipes.size());
-        if (added) recipes.push_back(json::parse(rec.recipe));
-        outputs.push_back({{"file", rec.name}, {"hash", rec.hash}, {"source", rec.source}, {"recipe", at->second}});
+        if (added) recipes.push_back(&rec.recipe);
+        outputs.emplace_back(&rec, at->second);
     }
-    json pending = json::array();
+    TJsonText text(1);
+    text.OpenObject();
+    text.Key("format");
+    text.Integer(kManifestFormat);
+    text.Key("outputs");
+    text.OpenArray();
+    for (const auto& [rec, recipe] : outputs) {
+        text.OpenObject();
+        text.Key("file");
+        text.String(rec->name);
+        text.Key("hash");
+        text.String(rec->hash);
+        text.Key("recipe");
+        text.Integer(static_cast<long long>(recipe));
+        text.Key("source");
+        text.String(rec->source);
+        text.Close();
+    }
+    text.Close();
+    text.Key("pending");
+    text.OpenArray();
     for (const auto& name : manifest.pending)
-        if (IsRecordableName(name) && IsUtf8(name)) pending.push_back(name);
-    const json j = {{"format", kManifestFormat},
-                    {"recipes", std::move(recipes)},
-                    {"outputs", std::move(outputs)},
-                    {"pending", std::move(pending)}};
-    return j.dump(1) + "\n";
+        if (IsRecordableName(name) && IsUtf8(name)) text.String(name);
+    text.Close();
+    text.Key("recipes");
+    text.OpenArray();
+    for (const std::string* recipe : recipes) text.Compact(*recipe);
+    text.Close();
+    text.Close();
+    return text.Text() + "\n";
 }
 
 void WriteManifest(const std::string& outputFolder, const TManifest& manifest) {

@@ -67,11 +67,35 @@ struct TPendingItem {
     std::optional<std::string> name;  // nothing: not a text
 };
 
+// Empties a document from its innermost containers outwards. nlohmann frees a container
+// that holds a non-empty one through a stack on the heap, and aborts when that allocation
+// fails; emptied so, no container ever holds one when it is freed. Neither recursion nor
+// allocation: each round walks down from the top to a container that holds none.
+void Dismantle(json& document) noexcept {
+    while (document.is_structured() && !document.empty()) {
+        json* innermost = &document;
+        for (bool deeper = true; deeper;) {
+            deeper = false;
+            for (json& child : *innermost) {
+                if (child.is_structured() && !child.empty()) {
+                    innermost = &child;
+                    deeper = true;
+                    break;
+                }
+            }
+        }
+        innermost->clear();
+    }
+}
+
 // Builds one recipe's object from the events, for its canonical text.
 class TRecipeBuilder {
 public:
     explicit TRecipeBuilder(TJsonBudget& budget) : budget_(budget) {}
-    ~TRecipeBuilder() { budget_.Give(charged_); }
+    ~TRecipeBuilder() {
+        budget_.Give(charged_);
+        Dismantle(root_);
+    }
     TRecipeBuilder(const TRecipeBuilder&) = delete;
     TRecipeBuilder& operator=(const TRecipeBuilder&) = delete;
 
@@ -111,6 +135,7 @@ private:
             return &parent.back();
         }
         json& slot = parent[key_];
+        Dismantle(slot);  // a repeated key's earlier value
         slot = std::move(value);
         return &slot;
     }

@@ -4,63 +4,107 @@
 
 #include "gallery/conversion_version.h"
 #include "gallery/text_tile.h"
+#include "gallery/update/json_text.h"
 
 namespace galerie {
 
 namespace {
 
-// A text as JSON: itself when it is UTF-8, otherwise its bytes in hex, so that two
-// different texts never give the same recipe.
-nlohmann::json TextValue(const std::string& text) {
+bool IsUtf8(const std::string& text) {
     try {
         (void)nlohmann::json(text).dump();
-        return text;
+        return true;
     } catch (const nlohmann::json::exception&) {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        std::string hex;
-        for (unsigned char c : text) hex += {kDigits[c >> 4], kDigits[c & 15]};
-        return {{"bytes", hex}};
+        return false;
     }
 }
 
-// The watermark as the display conversion applies it: only what reaches the pixels.
-nlohmann::json WatermarkRecipe(TGallerySettings& s, TRunHost& host,
-                               const std::function<std::string(const std::string&)>& hashOf) {
+// A text as JSON: itself when it is UTF-8, otherwise its bytes in hex, so that two
+// different texts never give the same recipe.
+void TextValue(TJsonText& recipe, const std::string& text) {
+    if (IsUtf8(text)) return recipe.String(text);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : text) hex += {kDigits[c >> 4], kDigits[c & 15]};
+    recipe.OpenObject();
+    recipe.Key("bytes");
+    recipe.String(hex);
+    recipe.Close();
+}
+
+// The watermark as the display conversion applies it: only what reaches the pixels. The
+// settings are read in the order the conversion reads them; the members are written in
+// the order of their names.
+void WatermarkRecipe(TJsonText& recipe, TGallerySettings& s, TRunHost& host,
+                     const std::function<std::string(const std::string&)>& hashOf) {
     const std::string text = s.WatermarkText();
     const std::string picture = s.WatermarkPicture();
-    if (text.empty() && picture.empty()) return nullptr;
-    nlohmann::json mark = {{"visibility", s.WatermarkVisibility()}};
+    if (text.empty() && picture.empty()) return;
+    const int visibility = s.WatermarkVisibility();
+    recipe.Key("watermark");
+    recipe.OpenObject();
     if (!text.empty()) {
         const std::string sizeText = s.WatermarkFontSizeText();
-        mark["text"] = TextValue(text);
-        mark["font"] = TextValue(s.WatermarkFontName());
-        mark["pixelSize"] = WatermarkPixelSize(sizeText, StrToInt(sizeText), host.ScreenPixelsPerInch());
-        mark["bold"] = s.WatermarkBold();
-        mark["italic"] = s.WatermarkItalic();
-        mark["color"] = s.WatermarkColor();
+        const std::string font = s.WatermarkFontName();
+        const int pixelSize = WatermarkPixelSize(sizeText, StrToInt(sizeText), host.ScreenPixelsPerInch());
+        const bool bold = s.WatermarkBold();
+        const bool italic = s.WatermarkItalic();
+        const TColor color = s.WatermarkColor();
+        recipe.Key("bold");
+        recipe.Boolean(bold);
+        recipe.Key("color");
+        recipe.Integer(color);
+        recipe.Key("font");
+        TextValue(recipe, font);
+        recipe.Key("italic");
+        recipe.Boolean(italic);
+        recipe.Key("pixelSize");
+        recipe.Integer(pixelSize);
+        recipe.Key("text");
+        TextValue(recipe, text);
     } else {
-        mark["picture"] = hashOf(picture);  // its content, never its path
+        recipe.Key("picture");
+        recipe.String(hashOf(picture));  // its content, never its path
     }
-    return mark;
+    recipe.Key("visibility");
+    recipe.Integer(visibility);
+    recipe.Close();
 }
 
 }  // namespace
 
+// Written piece by piece (json_text.h): wanted outputs are listed on every update, when
+// memory runs short too.
 std::string OutputRecipe(TGallerySettings& s, TRunHost& host, TOutputKind kind,
                          const std::function<std::string(const std::string&)>& hashOf) {
     const bool preview = kind == TOutputKind::Preview;
     const TOutputImage& image = OutputImageOf(kind);
-    nlohmann::json recipe = {
-        {"conversion", kConversionVersion}, {"kind", preview ? "preview" : "display"},
-        {"height", (s.*image.maxHeight)()}, {"width", (s.*image.maxWidth)()},
-        {"rotate", s.RotateByExif()},       {"enlarge", s.EnlargeSmallPhotographs()},
-    };
+    const std::int32_t height = (s.*image.maxHeight)();
+    const std::int32_t width = (s.*image.maxWidth)();
+    const bool rotate = s.RotateByExif();
+    const bool enlarge = s.EnlargeSmallPhotographs();
+    TJsonText recipe;
+    recipe.OpenObject();
+    recipe.Key("conversion");
+    recipe.Integer(kConversionVersion);
+    recipe.Key("enlarge");
+    recipe.Boolean(enlarge);
+    recipe.Key("height");
+    recipe.Integer(height);
+    recipe.Key("kind");
+    recipe.String(preview ? "preview" : "display");
     // Which codes are followed matters only when the orientation is followed at all.
-    if (s.RotateByExif()) recipe["orientation"] = s.OrientationMode() == TOrientationMode::All ? "all" : "quarter";
-    if (!preview) {
-        if (nlohmann::json mark = WatermarkRecipe(s, host, hashOf); !mark.is_null()) recipe["watermark"] = mark;
+    if (s.RotateByExif()) {
+        recipe.Key("orientation");
+        recipe.String(s.OrientationMode() == TOrientationMode::All ? "all" : "quarter");
     }
-    return recipe.dump();
+    recipe.Key("rotate");
+    recipe.Boolean(rotate);
+    if (!preview) WatermarkRecipe(recipe, s, host, hashOf);
+    recipe.Key("width");
+    recipe.Integer(width);
+    recipe.Close();
+    return recipe.Text();
 }
 
 }  // namespace galerie

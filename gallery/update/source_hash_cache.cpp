@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 #include "gallery/update/content_hash.h"
 #include "gallery/update/private_folder.h"
@@ -15,7 +14,6 @@ namespace galerie {
 
 namespace {
 
-constexpr int kCacheFormat = 1;
 // A cache larger than this is not read (it is rebuilt instead): no unbounded allocation.
 constexpr std::int64_t kMaxCacheBytes = std::int64_t{256} << 20;
 // It names the user's photographs: for the user's eyes only.
@@ -92,19 +90,14 @@ std::string TSourceHashCache::HashOf(const std::string& path) {
 
 void TSourceHashCache::Save() {
     if (folder_.empty() || !changed_) return;
+    // Everything here may run out of memory, on an error path too: that only costs the
+    // shortcut, and nothing here allocates while it is freed (json_text.h).
     try {
-        nlohmann::json files = nlohmann::json::object();
-        for (const auto& [file, e] : entries_) {
-            if (!FileExists(file)) continue;
-            files[file] = {{"size", e.stamp.size},   {"mtime", e.stamp.mtime},   {"ctime", e.stamp.ctime},
-                           {"inode", e.stamp.inode}, {"device", e.stamp.device}, {"hash", e.hash}};
-        }
-        const nlohmann::json json = {{"format", kCacheFormat}, {"files", std::move(files)}};
+        const std::string text =
+            SourceHashCacheText(entries_, [](const std::string& file) { return FileExists(file); });
         MakePrivateFolder(folder_);
         TReplaceFile file(folder_ + kFileName, kCacheFilePermissions);
-        // A path that is not UTF-8 is written with a stand-in character: it then matches no
-        // path on lookup and only costs hashing that file again.
-        file.Write(json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+        file.Write(text);
         file.Commit();
         changed_ = false;
     } catch (const std::exception&) {

@@ -9,6 +9,7 @@
 
 #include "gallery/update/content_hash.h"
 #include "gallery/update/json_bounds.h"
+#include "gallery/update/json_text.h"
 
 namespace galerie {
 
@@ -193,6 +194,37 @@ TCachedHashes ParseSourceHashCache(std::string_view text) {
     TCacheEvents events(text.size());
     if (!json::sax_parse(text.data(), text.data() + text.size(), &events)) return {};
     return events.Records();
+}
+
+std::string SourceHashCacheText(const TCachedHashes& records, const std::function<bool(const std::string&)>& keep) {
+    TJsonText text(1, true);
+    text.OpenObject();
+    text.Key("files");
+    text.OpenObject();
+    for (const auto& [file, record] : records) {
+        if (!keep(file)) continue;
+        const TFileStamp& stamp = record.stamp;
+        text.Key(file);
+        text.OpenObject();
+        text.Key("ctime");
+        text.Integer(stamp.ctime);
+        text.Key("device");
+        text.Integer(stamp.device);
+        text.Key("hash");
+        text.String(record.hash);
+        text.Key("inode");
+        text.Integer(stamp.inode);
+        text.Key("mtime");
+        text.Integer(stamp.mtime);
+        text.Key("size");
+        text.Integer(stamp.size);
+        text.Close();
+    }
+    text.Close();
+    text.Key("format");
+    text.Integer(kCacheFormat);
+    text.Close();
+    return text.Text();
 }
 
 }  // namespace galerie

@@ -1,9 +1,10 @@
-// The hash cache's file: its records and how they are read from its text. The file lies
+// The hash cache's file: its records, how they are read from its text and how it is written. The file lies
 // in the user's cache folder, but may be damaged; reading it neither recurses nor keeps
 // more than a small multiple of its size, and a file that cannot be read is no cache.
 #pragma once
 
 #include <compare>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -29,5 +30,10 @@ using TCachedHashes = std::map<std::string, TCachedHash>;
 // kMaxJsonDepth (json_bounds.h) or of another format. A record whose hash is no content
 // hash is left out.
 TCachedHashes ParseSourceHashCache(std::string_view text);
+
+// The file's text for the records whose path `keep` accepts. A path that is not UTF-8 is
+// written with a stand-in character: it then matches no path on lookup and only costs
+// hashing that file again.
+std::string SourceHashCacheText(const TCachedHashes& records, const std::function<bool(const std::string&)>& keep);
 
 }  // namespace galerie

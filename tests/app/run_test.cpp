@@ -13,6 +13,7 @@
 #include "common/temp_dir.h"
 #include "common/testdata.h"
 #include "fuzz/jpeg_samples.h"
+#include "isolated_process_environment.h"
 #include "platform/files.h"
 #include "platform/jpeg_image.h"
 #include "test_form.h"
@@ -185,6 +186,7 @@ TEST_F(RunFixture, ThemeFilesPastedIntoTheTextBoxesGiveTheCommandLinesModernPage
     QStringList args = {"-q", "--theme", "modern", "-o", QString::fromStdString(dir.Slash() + "cli")};
     for (const QString& row : form.Rows()) args << row;
     QProcess cli;
+    cli.setProcessEnvironment(IsolatedProcessEnvironment(dir));
     cli.start(GALERIE_CLI_PATH, args);
     ASSERT_TRUE(cli.waitForFinished(120000));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();

@@ -12,6 +12,7 @@
 
 #include "common/temp_dir.h"
 #include "common/testdata.h"
+#include "isolated_process_environment.h"
 
 namespace galerie::test {
 namespace {
@@ -29,6 +30,7 @@ QImage ScreenOfProgram(const QStringList& arguments) {
         "shot=$1 grab=$2; shift 2; QT_QPA_PLATFORM=xcb \"$@\" & pid=$!; \"$grab\" --grab-screen \"$shot\"; rc=$?; "
         "kill $pid; wait $pid; exit $rc");
     QProcess process;
+    process.setProcessEnvironment(IsolatedProcessEnvironment(dir));
     process.start(QStringLiteral("xvfb-run"),
                   QStringList{"-a", "-s", "-screen 0 1280x800x24", "sh", "-c", script, "sh", shot,
                               QCoreApplication::applicationFilePath(), QStringLiteral(GALERIE_EXECUTABLE)} +

@@ -1,5 +1,6 @@
 // galerie-cli as a child process with a time limit, an optional address-space limit, its
-// output in files, and the most memory it held.
+// output in files, and the most memory it held. Its home and cache folders are the
+// test's own (common/isolated_environment.h).
 #pragma once
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/isolated_environment.h"
 #include "common/temp_dir.h"
 
 namespace galerie::test {
@@ -54,6 +56,7 @@ inline TCliResult RunCli(const std::vector<std::string>& args, const TempDir& di
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     const std::string outPath = dir.File("cli-stdout.txt"), errPath = dir.File("cli-stderr.txt");
+    TIsolatedEnvironment environment(dir);
 
     const pid_t pid = ::fork();
     if (pid == 0) {  // only async-signal-safe calls until exec
@@ -64,7 +67,7 @@ inline TCliResult RunCli(const std::vector<std::string>& args, const TempDir& di
             const rlimit limit{*addressSpace, *addressSpace};
             if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
         }
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), environment.Get());
         ::_exit(127);
     }
     TCliResult result;

@@ -76,7 +76,11 @@ function makeGallery(galerieCli, extraArgs = []) {
 
   const galleryDir = path.join(work, 'gallery');
   const sources = photos.map((p) => path.join(dataDir, p)).concat(hostilePath);
-  execFileSync(galerieCli, ['-q', '-o', galleryDir, '--dates', ...extraArgs, ...sources], { stdio: 'inherit' });
+  // Its home and cache are the work folder's: the user's cache is neither read nor written.
+  const home = path.join(work, 'home');
+  fs.mkdirSync(home);
+  const env = { ...process.env, HOME: home, XDG_CACHE_HOME: path.join(work, 'cache') };
+  execFileSync(galerieCli, ['-q', '-o', galleryDir, '--dates', ...extraArgs, ...sources], { stdio: 'inherit', env });
   return { work, galleryDir, expectedCaptions };
 }
 

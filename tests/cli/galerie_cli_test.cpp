@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/isolated_environment.h"
 #include "common/temp_dir.h"
 #include "common/testdata.h"
 #include "gallery/default_page_text.h"
@@ -21,8 +22,6 @@
 #include "platform/files.h"
 #include "platform/jpeg_image.h"
 
-extern char** environ;
-
 namespace galerie {
 namespace {
 
@@ -30,7 +29,7 @@ struct Process {
     pid_t pid = -1;
 };
 
-// Starts galerie-cli with stdout and stderr sent to files in `dir`.
+// Starts galerie-cli with stdout and stderr sent to files in `dir`, its home and cache there too.
 Process Start(const std::vector<std::string>& args, const test::TempDir& dir) {
     std::vector<std::string> all = {GALERIE_CLI_PATH};
     all.insert(all.end(), args.begin(), args.end());
@@ -41,8 +40,9 @@ Process Start(const std::vector<std::string>& args, const test::TempDir& dir) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, dir.File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, dir.File("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    test::TIsolatedEnvironment environment(dir);
     Process p;
-    EXPECT_EQ(posix_spawn(&p.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&p.pid, argv[0], &actions, nullptr, argv.data(), environment.Get()), 0);
     posix_spawn_file_actions_destroy(&actions);
     return p;
 }

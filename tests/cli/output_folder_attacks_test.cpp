@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "cli/update_fixture.h"
+#include "gallery/gallery.h"
 #include "gallery/update/content_hash.h"
 #include "gallery/update/manifest.h"
 
@@ -132,6 +133,16 @@ const TAttack kAttacks[] = {
          fs::create_directory_symlink(t.Victim(), t.Out() + "obr");
      },
      false, 2, "symbolický odkaz", ""},
+    {"an update's move targets a photograph stored below the output folder",
+     [](OutputFolderAttack& t) {
+         // A new first photograph, kept where the last one's display image is to move: every
+         // output moves one place on, the last one onto the photograph. The update is refused
+         // before anything moves, so the first output still in place is checked too.
+         const std::string photograph = t.Out() + "obr/007.jpg";
+         WriteWholeFile(photograph, EncodeBaseline(PatternBitmap(200, 150)));
+         t.list.insert(t.list.begin(), photograph);
+     },
+     true, 1, kSourcePhotographReason, "obr/006.jpg"},
 };
 
 class OutputFolderAttacks : public OutputFolderAttack, public ::testing::WithParamInterface<TAttack> {};

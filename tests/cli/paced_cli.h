@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bad_input/cli_process.h"
+#include "common/isolated_environment.h"
 #include "common/temp_dir.h"
 #include "platform/files.h"
 
@@ -41,11 +42,12 @@ public:
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
+        TIsolatedEnvironment environment(dir);
         pid_ = ::fork();
         if (pid_ == 0) {  // only async-signal-safe calls until exec
             const int out = ::open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(writeEnd.Get(), 2) < 0) ::_exit(126);
-            ::execv(argv[0], argv.data());
+            ::execve(argv[0], argv.data(), environment.Get());
             ::_exit(127);
         }
     }

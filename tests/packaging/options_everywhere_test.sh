@@ -6,6 +6,11 @@ set -euo pipefail
 cli=$(realpath "$1") page=$(realpath "$2") completion=$(realpath "$3")
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
+# The program keeps out of the user's home and cache.
+isolated=$(mktemp -d)
+trap 'rm -rf "$isolated"' EXIT
+export HOME="$isolated/home" XDG_CACHE_HOME="$isolated/cache"
+mkdir "$HOME"
 
 # The option lines of --help: "-o, --output SLOŽKA   text"; the names end where two
 # blanks begin, and a name may be followed by what it takes.
@@ -22,7 +27,7 @@ if [ ! -f "$completion_file" ]; then
   exit 77
 fi
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+trap 'rm -rf "$dir" "$isolated"' EXIT
 mkdir "$dir/sub"
 touch "$dir/a.jpg" "$dir/B.JPEG" "$dir/notes.txt"
 
