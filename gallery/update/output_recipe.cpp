@@ -63,4 +63,11 @@ std::string OutputRecipe(TGallerySettings& s, TRunHost& host, TOutputKind kind,
     return recipe.dump();
 }
 
+std::string WithColour(const std::string& recipe, const std::string& colourWord) {
+    if (colourWord.empty()) return recipe;
+    nlohmann::json withColour = nlohmann::json::parse(recipe);
+    withColour["colour"] = colourWord;
+    return withColour.dump();
+}
+
 }  // namespace galerie
