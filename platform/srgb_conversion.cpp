@@ -49,9 +49,9 @@ bool IsSrgb(cmsHPROFILE profile) {
     if (cmsIsTag(profile, cmsSigAToB0Tag) || cmsIsTag(profile, cmsSigAToB1Tag)) return false;
     const TProfile srgb(cmsCreate_sRGBProfile());
     if (!srgb) return false;
-    for (const auto& [colourant, curve] : {std::pair{cmsSigRedColorantTag, cmsSigRedTRCTag},
-                                           std::pair{cmsSigGreenColorantTag, cmsSigGreenTRCTag},
-                                           std::pair{cmsSigBlueColorantTag, cmsSigBlueTRCTag}}) {
+    for (const auto& [colourant, curve] :
+         {std::pair{cmsSigRedColorantTag, cmsSigRedTRCTag}, std::pair{cmsSigGreenColorantTag, cmsSigGreenTRCTag},
+          std::pair{cmsSigBlueColorantTag, cmsSigBlueTRCTag}}) {
         if (!NearXYZ(static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, colourant)),
                      static_cast<const cmsCIEXYZ*>(cmsReadTag(srgb.get(), colourant))) ||
             !NearCurve(static_cast<const cmsToneCurve*>(cmsReadTag(profile, curve)),

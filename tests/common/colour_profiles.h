@@ -65,8 +65,9 @@ struct Band {
     bool inSrgbGamut;  // under a wide-gamut profile: whether sRGB can show it
 };
 inline const Band kBands[] = {
-    {"sky", 110, 150, 200, true},        {"skin", 200, 155, 130, true},  {"grey", 128, 128, 128, true},
-    {"saturated green", 20, 220, 40, false}, {"red", 230, 20, 25, false}, {"foliage", 70, 120, 50, true},
+    {"sky", 110, 150, 200, true},  {"skin", 200, 155, 130, true},
+    {"grey", 128, 128, 128, true}, {"saturated green", 20, 220, 40, false},
+    {"red", 230, 20, 25, false},   {"foliage", 70, 120, 50, true},
 };
 inline constexpr int kBandWidth = 40;
 inline constexpr int kBandHeight = 60;
@@ -97,8 +98,7 @@ inline std::vector<std::uint8_t> TaggedJpeg(const TRgbBitmap& bitmap, const std:
 // The Lab colour (D50) of 8-bit numbers (R, G, B) in the profile's space, relative colorimetric.
 inline cmsCIELab LabOf(cmsHPROFILE profile, const std::uint8_t rgb[3]) {
     Profile lab(cmsCreateLab4Profile(nullptr));
-    cmsHTRANSFORM t =
-        cmsCreateTransform(profile, TYPE_RGB_8, lab.get(), TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_8, lab.get(), TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
     if (t == nullptr) throw std::runtime_error("no transform to Lab");
     cmsCIELab result;
     cmsDoTransform(t, rgb, &result, 1);

@@ -65,7 +65,8 @@ TRgbBitmap Decoded(const std::vector<std::uint8_t>& bytes) {
 // one block average out.
 std::array<std::uint8_t, 3> BandCentre(const TRgbBitmap& bitmap, int band) {
     const int count = static_cast<int>(std::size(test::kBands));
-    const int left = (4 * band + 1) * bitmap.Width() / (4 * count), right = (4 * band + 3) * bitmap.Width() / (4 * count);
+    const int left = (4 * band + 1) * bitmap.Width() / (4 * count),
+              right = (4 * band + 3) * bitmap.Width() / (4 * count);
     const int top = bitmap.Height() / 4, bottom = 3 * bitmap.Height() / 4;
     std::array<double, 3> sum{};
     for (int y = top; y < bottom; ++y)

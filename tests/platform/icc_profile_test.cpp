@@ -97,7 +97,8 @@ Bytes JpegWith(const std::vector<Bytes>& payloads) {
     Bytes file(plain.begin(), plain.begin() + 2);
     for (const Bytes& payload : payloads) {
         const std::size_t length = payload.size() + 2;
-        file.insert(file.end(), {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
+        file.insert(file.end(),
+                    {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
         file.insert(file.end(), payload.begin(), payload.end());
     }
     file.insert(file.end(), plain.begin() + 2, plain.end());

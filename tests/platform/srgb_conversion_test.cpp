@@ -44,7 +44,8 @@ TEST(SrgbConversionFor, SrgbColourantsAndCurvesNeedNoConversion) {
 TEST(SrgbConversionFor, OtherPrimariesOrCurvesConvert) {
     const test::Profile adobe = test::AdobeRgbLikeProfile();
     const test::Profile p3 = test::DisplayP3LikeProfile();
-    const test::Profile srgbPrimariesGamma22 = test::RgbProfile({{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}}, 2.2);
+    const test::Profile srgbPrimariesGamma22 =
+        test::RgbProfile({{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}}, 2.2);
     for (const cmsHPROFILE profile : {adobe.get(), p3.get(), srgbPrimariesGamma22.get()}) {
         const TSrgbChoice choice = SrgbConversionFor(test::ProfileBytes(profile), TDecodedColours::Rgb);
         EXPECT_NE(choice.conversion, nullptr);
@@ -67,8 +68,8 @@ TEST(SrgbConversionFor, RowsConvertInTheDecodersOrderInPlace) {
         rgb[x * 3 + 2] = static_cast<std::uint8_t>(255 - x);
         for (int c = 0; c < 3; ++c) bgr[x * 3 + c] = rgb[x * 3 + 2 - c];
     }
-    cmsHTRANSFORM t = cmsCreateTransform(adobe.get(), TYPE_RGB_8, srgb.get(), TYPE_RGB_8,
-                                         INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION);
+    cmsHTRANSFORM t = cmsCreateTransform(adobe.get(), TYPE_RGB_8, srgb.get(), TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_BLACKPOINTCOMPENSATION);
     Bytes expected(kWidth * 3);
     cmsDoTransform(t, rgb.data(), expected.data(), kWidth);
     cmsDeleteTransform(t);
