@@ -28,6 +28,7 @@ public:
     bool RotateByExif() override { return o_.rotateByExif; }
     TOrientationMode OrientationMode() override { return o_.orientationMode; }
     bool EnlargeSmallPhotographs() override { return o_.enlargeSmall; }
+    TColourMode ColourMode() override { return o_.colourMode; }
     bool FixedDuringRun() override { return true; }  // the options never change in a run
     std::string WatermarkText() override { return o_.watermarkText; }
     std::string WatermarkPicture() override { return o_.watermarkPicture; }

@@ -105,6 +105,13 @@ void SetOrientation(TCliOptions& o, const std::string& value) {
     }
 }
 
+TColourMode ParseColourMode(const std::string& value) {
+    if (value == "ignore") return TColourMode::Ignore;
+    if (value == "srgb") return TColourMode::Srgb;
+    if (value == "keep") return TColourMode::Keep;
+    throw UsageError("volba --colour chce ignore, srgb nebo keep, ne '" + value + "'");
+}
+
 }  // namespace
 
 TColor ParseColor(const std::string& text) {
@@ -155,6 +162,7 @@ TCliOptions ParseOptionsOrThrow(const std::vector<std::string>& args) {
         {"--font-size", [&](const std::string& v) { o.watermarkFontSize = CheckedWholeNumber("--font-size", v, 1); }},
         {"--color", [&](const std::string& v) { o.watermarkColor = ParseColor(v); }},
         {"--orientation", [&](const std::string& v) { SetOrientation(o, v); }},
+        {"--colour", [&](const std::string& v) { o.colourMode = ParseColourMode(v); }},
         {"--list", [&](const std::string& v) { listFile = v; }},
         {"-j", [&](const std::string& v) { o.jobs = ParseSmallInt("--jobs", v, 1, 256); }},
         {"--jobs", [&](const std::string& v) { o.jobs = ParseSmallInt("--jobs", v, 1, 256); }},
@@ -259,6 +267,9 @@ std::string HelpText() {
            "                             včetně zrcadlení a půl otáčky, none vůbec\n"
            "      --no-rotate            totéž co --orientation none\n"
            "      --no-enlarge           menší fotografie nezvětšovat, nechat jejich velikost\n"
+           "      --colour ignore|srgb|keep  barevný profil ICC fotografie: ignore zahodit\n"
+           "                             (výchozí), srgb převést barvy do sRGB, keep vložit\n"
+           "                             profil beze změny do náhledu i obrázku\n"
            "Stránka:\n"
            "      --per-row N            náhledů na řádek (výchozí 7)\n"
            "      --header SOUBOR        hlavička stránky (výchozí skript a úvodní značky)\n"

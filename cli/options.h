@@ -29,6 +29,7 @@ struct TCliOptions {
     bool rotateByExif = defaults::kRotateByExif;  // --orientation none and --no-rotate turn it off
     TOrientationMode orientationMode = defaults::kOrientationMode;
     bool enlargeSmall = defaults::kEnlargeSmallPhotographs;
+    TColourMode colourMode = defaults::kColourMode;
     std::string watermarkText = defaults::kWatermarkText, watermarkPicture = defaults::kWatermarkPicture;
     int watermarkVisibility = defaults::kWatermarkVisibility;
     std::string watermarkFontName = defaults::kWatermarkFontName;

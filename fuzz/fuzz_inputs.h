@@ -26,4 +26,7 @@ std::string CheckCliOptionsInput(const std::uint8_t* data, std::size_t size);
 // The bytes as --update's manifest and as its hash cache, each against a reference reader.
 std::string CheckUpdateRecordsInput(const std::uint8_t* data, std::size_t size);
 
+// The ICC profile's reassembly from the bytes as a JPEG file, then its sRGB conversion.
+std::string CheckIccProfileInput(const std::uint8_t* data, std::size_t size);
+
 }  // namespace galerie::fuzz

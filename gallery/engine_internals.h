@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gallery/fit_size.h"
+#include "gallery/gallery_settings.h"
 #include "platform/rgb_bitmap.h"
 
 namespace galerie {
@@ -28,7 +29,8 @@ bool SwapsSides(TOrientationTurn turn);
 
 // The decoded and turned source of the last preview conversion, kept for the display
 // conversion of the same photograph that follows it, so that a photograph is decoded
-// once per run. Valid only for the very same compressed bytes and the same turn.
+// once per run. Valid only for the very same compressed bytes, the same turn and the same
+// colour mode (the pixels were converted under it).
 //
 // When the preview was made with its rows fed to the resampler as they were decoded, the
 // whole source was never in memory: what is kept instead is the horizontal pass of the
@@ -39,6 +41,7 @@ struct TDecodedSource {
     TRgbBitmap bitmap;
     TRgbBitmap displayWork;
     TOrientationTurn turn = TOrientationTurn::None;
+    TColourMode colourMode = TColourMode::Ignore;
     bool valid = false;
     void Clear() { *this = TDecodedSource(); }
 };

@@ -26,6 +26,8 @@ inline constexpr bool kRotateByExif = true;
 // always scales a photograph to its limit, smaller ones included.
 inline constexpr TOrientationMode kOrientationMode = TOrientationMode::Quarter;
 inline constexpr bool kEnlargeSmallPhotographs = true;
+// Nor for this one: an embedded colour profile is dropped and the numbers kept.
+inline constexpr TColourMode kColourMode = TColourMode::Ignore;
 inline constexpr const char* kWatermarkText = "";
 inline constexpr const char* kWatermarkPicture = "";
 inline constexpr int kWatermarkVisibility = 1;  // in tenths

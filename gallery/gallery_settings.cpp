@@ -8,6 +8,8 @@ TOrientationMode TGallerySettings::OrientationMode() { return defaults::kOrienta
 
 bool TGallerySettings::EnlargeSmallPhotographs() { return defaults::kEnlargeSmallPhotographs; }
 
+TColourMode TGallerySettings::ColourMode() { return defaults::kColourMode; }
+
 bool TGallerySettings::FixedDuringRun() { return false; }
 
 }  // namespace galerie

@@ -14,6 +14,13 @@ namespace galerie {
 // A colour as the window keeps it: 0x00BBGGRR.
 using TColor = std::uint32_t;
 
+// What happens to a photograph's embedded ICC colour profile.
+enum class TColourMode {
+    Ignore,  // the numbers as decoded, the profile dropped
+    Srgb,    // the numbers converted to sRGB through the profile, which is dropped
+    Keep,    // the numbers as decoded, the profile embedded in both outputs
+};
+
 // Which EXIF orientation codes the orientation stage follows when RotateByExif is on.
 enum class TOrientationMode {
     Quarter,  // the quarter turns only: 5 and 6 clockwise, 7 and 8 counter-clockwise
@@ -48,6 +55,7 @@ public:
     // Settings the window has no control for: it keeps their defaults (gallery_defaults.h).
     virtual TOrientationMode OrientationMode();
     virtual bool EnlargeSmallPhotographs();
+    virtual TColourMode ColourMode();
     // True when no setting can change while a run goes on (the command line). The engine
     // may then read a photograph's display limits when it converts the preview, and make
     // both images from one decode of rows that never fill a whole bitmap. The window's

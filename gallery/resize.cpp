@@ -5,6 +5,7 @@
 
 #include "gallery/fit_size.h"
 #include "gallery/gallery.h"
+#include "gallery/photograph_colour.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/jpeg_image.h"
@@ -83,14 +84,23 @@ TRgbBitmap TGallery::ScaleOriented(TOrientedSource oriented, TJPEGImage& jpeg, d
 void TGallery::Resize(const std::string& source, const std::string& target, double heightLimit, double widthLimit,
                       TOutputKind kind, const std::optional<TSizeLimits>& displayAhead) {
     TJPEGImage jpeg;
+    const TColourMode colourMode = settings_.ColourMode();
     // The display conversion follows the preview of the same photograph: when the file
     // still holds the bytes the preview was made from, those are taken instead of a copy.
-    const bool keptBytes = decoded_.valid && FileHoldsBytes(source, decoded_.compressed);
+    const bool keptBytes =
+        decoded_.valid && decoded_.colourMode == colourMode && FileHoldsBytes(source, decoded_.compressed);
     if (keptBytes)
         jpeg.LoadFromBytes(std::move(decoded_.compressed));
     else
         jpeg.LoadFromFile(source);
     host_.SourceBytesTaken(target, jpeg.CompressedData());
+    if (colourMode != TColourMode::Ignore) {
+        TPhotographColour colour = PhotographColour(colourMode, ReadIccProfile(jpeg.CompressedData()));
+        // Said once per photograph: kept bytes were looked at by the preview.
+        if (!colour.warning.empty() && !keptBytes) host_.Warn("Warning: \"" + source + "\": " + colour.warning);
+        jpeg.SetRowConversion(std::move(colour.conversion));
+        jpeg.SetEmbeddedProfile(std::move(colour.embedded));
+    }
 
     TRgbBitmap scaled;
     std::optional<TRowFedPlan> fed;
@@ -102,6 +112,7 @@ void TGallery::Resize(const std::string& source, const std::string& target, doub
         scaled = ScaleRowFedPreview(source, jpeg, heightLimit, widthLimit, *fed);
     else
         scaled = ScaleWholeSource(source, jpeg, keptBytes, heightLimit, widthLimit, kind);
+    if (decoded_.valid) decoded_.colourMode = colourMode;  // kept by this conversion, in its colours
 
     Pump();
     CheckStop();

@@ -1,5 +1,6 @@
 #include "gallery/run_host.h"
 
+#include <iostream>
 #include <vector>
 
 #include "platform/files.h"
@@ -16,5 +17,7 @@ bool TRunHost::IsSourcePhotograph(const std::string& path) {
 void TRunHost::SourceBytesTaken(const std::string&, const std::vector<std::uint8_t>&) {}
 
 void TRunHost::OutputWritten(const std::string&) {}
+
+void TRunHost::Warn(const std::string& text) { std::cerr << text + "\n" << std::flush; }
 
 }  // namespace galerie

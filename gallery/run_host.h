@@ -55,6 +55,10 @@ public:
     virtual void SourceBytesTaken(const std::string& target, const std::vector<std::uint8_t>& bytes);
     virtual void OutputWritten(const std::string& target);
 
+    // A warning about one photograph that does not stop its conversion (a damaged colour
+    // profile). The default writes it to the standard error stream, one line.
+    virtual void Warn(const std::string& text);
+
     // Screen resolution used for the watermark's font size in points.
     virtual int ScreenPixelsPerInch() { return 96; }
 };

@@ -121,13 +121,16 @@ void SetDecodeParameters(Decompressor& d) {
     d.cinfo.scale_denom = 1;
 }
 
-bool DecodeC(Decompressor& d, std::uint8_t* pixels, std::ptrdiff_t stride) {
+// Each row is converted while it is still in cache; the conversion never jumps or throws.
+bool DecodeC(Decompressor& d, std::uint8_t* pixels, std::ptrdiff_t stride, const TSrgbConversion* conversion) {
     if (setjmp(d.err.jump)) return false;
     SetDecodeParameters(d);
     jpeg_start_decompress(&d.cinfo);
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         JSAMPROW row = pixels + static_cast<std::ptrdiff_t>(d.cinfo.output_scanline) * stride;
-        jpeg_read_scanlines(&d.cinfo, &row, 1);
+        const JDIMENSION got = jpeg_read_scanlines(&d.cinfo, &row, 1);
+        if (conversion != nullptr && got == 1)
+            conversion->ConvertRow(row, static_cast<std::int32_t>(d.cinfo.output_width));
     }
     jpeg_finish_decompress(&d.cinfo);
     return true;
@@ -154,8 +157,8 @@ bool FinishDecodeC(Decompressor& d) {
     return true;
 }
 
-bool EncodeC(Compressor& c, const std::uint8_t* pixels, std::ptrdiff_t stride, int width, int height,
-             bool progressive) {
+bool EncodeC(Compressor& c, const std::uint8_t* pixels, std::ptrdiff_t stride, int width, int height, bool progressive,
+             const std::vector<std::uint8_t>& profile) {
     if (setjmp(c.err.jump)) return false;
     jpeg_create_compress(&c.cinfo);
     c.created = true;
@@ -169,6 +172,7 @@ bool EncodeC(Compressor& c, const std::uint8_t* pixels, std::ptrdiff_t stride, i
     c.cinfo.dct_method = JDCT_FLOAT;
     if (progressive) jpeg_simple_progression(&c.cinfo);
     jpeg_start_compress(&c.cinfo, TRUE);
+    if (!profile.empty()) jpeg_write_icc_profile(&c.cinfo, profile.data(), static_cast<unsigned int>(profile.size()));
     while (c.cinfo.next_scanline < c.cinfo.image_height) {
         auto row = const_cast<JSAMPROW>(pixels + static_cast<std::ptrdiff_t>(c.cinfo.next_scanline) * stride);
         jpeg_write_scanlines(&c.cinfo, &row, 1);
@@ -231,7 +235,7 @@ void TJPEGImage::DecodeTo(TRgbBitmap& bitmap) const {
     StartDecoding(d, data_, maxPixels_);
     TRgbBitmap out(static_cast<std::int32_t>(d.cinfo.image_width), static_cast<std::int32_t>(d.cinfo.image_height),
                    TPixelInit::Unspecified);
-    if (!DecodeC(d, out.Data(), out.Stride())) ThrowDecodeError(d);
+    if (!DecodeC(d, out.Data(), out.Stride(), conversion_.get())) ThrowDecodeError(d);
     bitmap = std::move(out);
 }
 
@@ -250,6 +254,9 @@ void TJPEGImage::DecodeRows(std::uint8_t* const* rows, int rowsAtOnce, const std
             if (!ReadRowsC(d, rows + filled, rowsAtOnce - filled, got)) ThrowDecodeError(d);
             filled += got;
         }
+        if (conversion_)
+            for (int i = 0; i < filled; ++i)
+                conversion_->ConvertRow(rows[i], static_cast<std::int32_t>(d.cinfo.output_width));
         take(filled);
     }
     if (!FinishDecodeC(d)) ThrowDecodeError(d);
@@ -274,7 +281,8 @@ std::vector<std::uint8_t> TJPEGImage::Encode() const {
     Compressor c;
     InstallErrorManager(c.err, kDefaultMaxScans);
     c.cinfo.err = &c.err.pub;
-    if (!EncodeC(c, bitmap_.Data(), bitmap_.Stride(), bitmap_.Width(), bitmap_.Height(), progressive_))
+    if (!EncodeC(c, bitmap_.Data(), bitmap_.Stride(), bitmap_.Width(), bitmap_.Height(), progressive_,
+                 embeddedProfile_))
         ThrowCodecError(c.err);
     try {
         return std::vector<std::uint8_t>(c.out, c.out + c.outSize);

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/rgb_bitmap.h"
+#include "platform/srgb_conversion.h"
 
 namespace galerie {
 
@@ -55,6 +57,11 @@ public:
     // so that a failed write leaves the earlier file; errors name the target.
     void SaveToFile(const std::string& path) const;
 
+    // Every row decoded from now on is converted to sRGB through it (null: as decoded).
+    void SetRowConversion(std::shared_ptr<const TSrgbConversion> conversion) { conversion_ = std::move(conversion); }
+    // An ICC profile that every encoding from now on carries (empty: none).
+    void SetEmbeddedProfile(std::vector<std::uint8_t> profile) { embeddedProfile_ = std::move(profile); }
+
     // The pixel limit, lowered by tests and fuzzers.
     void SetMaxPixels(std::int64_t maxPixels) { maxPixels_ = maxPixels; }
 
@@ -68,6 +75,8 @@ private:
     TRgbBitmap bitmap_;
     bool hasBitmap_ = false;
     std::int64_t maxPixels_ = kDefaultMaxPixels;
+    std::shared_ptr<const TSrgbConversion> conversion_;
+    std::vector<std::uint8_t> embeddedProfile_;
 };
 
 }  // namespace galerie

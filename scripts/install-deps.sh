@@ -18,6 +18,8 @@ declare -A optional_groups=(
 packages=(
   build-essential cmake ninja-build pkg-config
   libjpeg62-turbo-dev libjpeg-turbo-progs
+  # colour profiles: reading, comparing and converting them to sRGB
+  liblcms2-dev
   nlohmann-json3-dev libxxhash-dev
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -107,4 +107,11 @@ std::string OutputRecipe(TGallerySettings& s, TRunHost& host, TOutputKind kind,
     return recipe.Text();
 }
 
+std::string WithColour(const std::string& recipe, const std::string& colourWord) {
+    if (colourWord.empty()) return recipe;
+    nlohmann::json withColour = nlohmann::json::parse(recipe);
+    withColour["colour"] = colourWord;
+    return withColour.dump();
+}
+
 }  // namespace galerie

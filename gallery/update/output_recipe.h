@@ -20,4 +20,9 @@ namespace galerie {
 std::string OutputRecipe(TGallerySettings& settings, TRunHost& host, TOutputKind kind,
                          const std::function<std::string(const std::string&)>& hashOf);
 
+// The recipe of one photograph's output with the colour mode's word (ColourRecipe,
+// gallery/photograph_colour.h) added; an empty word leaves it as it is, so that a
+// photograph the mode does not change keeps its outputs when only the mode changes.
+std::string WithColour(const std::string& recipe, const std::string& colourWord);
+
 }  // namespace galerie

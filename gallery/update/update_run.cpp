@@ -104,25 +104,33 @@ TOutputRecord RecordOf(const TWantedOutput& w, const std::string& hash) { return
 // made by it: it stays pending, and the next update makes it again.
 void RecordOnlyWhatThePlannedRecipesMade(TConvertedSources& converted, TGallerySettings& settings, TWorkflowHost& host,
                                          TSourceHashCache& hashes, const std::vector<TWantedOutput>& wanted) {
-    if (settings.FixedDuringRun()) return;
-    std::map<TOutputKind, std::string> planned;
-    for (const auto& w : wanted) planned.emplace(w.kind, w.recipe);
-    if (planned.empty()) return;
-    auto recipesNow = [&settings, &host, &hashes, kinds = planned]() {
+    if (settings.FixedDuringRun() || wanted.empty()) return;
+    // The settings' part of each kind's recipe and the colour mode, read now.
+    auto recipesNow = [&settings, &host, &hashes]() {
         std::string now;
-        for (const auto& [kind, recipe] : kinds) {
+        for (const TOutputImage& output : kOutputImages) {
             try {
-                now += OutputRecipe(settings, host, kind, [&hashes](const std::string& p) { return hashes.HashOf(p); });
+                now += OutputRecipe(settings, host, output.kind,
+                                    [&hashes](const std::string& p) { return hashes.HashOf(p); });
             } catch (const std::exception&) {
                 now += "?";  // a setting that cannot be read now matches no plan
             }
             now += '\n';
         }
-        return now;
+        return now + std::to_string(static_cast<int>(settings.ColourMode()));
     };
-    std::string plannedText;
-    for (const auto& [kind, recipe] : planned) plannedText += recipe + '\n';
-    converted.CountOnlyWrittenWith(std::move(plannedText), std::move(recipesNow));
+    // Without a colour mode the planned recipes carry no photograph's colour word: they are
+    // the settings as the plan read them. With one, the settings are read again here.
+    std::string planned;
+    if (settings.ColourMode() == TColourMode::Ignore) {
+        std::map<TOutputKind, std::string> byKind;
+        for (const auto& w : wanted) byKind.emplace(w.kind, w.recipe);
+        for (const TOutputImage& output : kOutputImages) planned += byKind[output.kind] + '\n';
+        planned += std::to_string(static_cast<int>(TColourMode::Ignore));
+    } else {
+        planned = recipesNow();
+    }
+    converted.CountOnlyWrittenWith(std::move(planned), std::move(recipesNow));
 }
 
 // The record of an output written in this run: its bytes as they are now, made from the

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "gallery/gallery.h"
+#include "gallery/photograph_colour.h"
 #include "platform/errors.h"
 
 namespace galerie {
@@ -15,6 +16,7 @@ std::vector<TWantedOutput> WantedOutputs(TGallerySettings& settings, TWorkflowHo
     const std::string outputFolder = settings.OutputFolder();
     const std::string imageFolder = settings.ImageFolder();
     const std::string prefix = settings.NamePrefix();
+    const TColourMode colourMode = settings.ColourMode();
 
     std::vector<TWantedOutput> wanted;
     wanted.reserve(2 * sources.size());
@@ -28,10 +30,21 @@ std::vector<TWantedOutput> WantedOutputs(TGallerySettings& settings, TWorkflowHo
         } catch (const std::exception&) {
             // the conversion meets the same fault and reports it
         }
+        // Under a mode other than ignore only a photograph with a profile the mode uses
+        // changes; that takes reading the head of every photograph, never under ignore.
+        std::string colourWord;
+        if (colourMode != TColourMode::Ignore) {
+            try {
+                colourWord = ColourRecipe(colourMode, ReadIccProfileOfFile(sources[i]));
+            } catch (const std::exception&) {
+                // as above: the conversion reports it
+            }
+        }
         const int photo = static_cast<int>(i);
         const std::string stem = imageFolder + ImageStem(prefix, photo + 1);
         for (const TOutputImage& output : kOutputImages) {
-            const std::string& recipe = output.kind == TOutputKind::Preview ? previewRecipe : displayRecipe;
+            const std::string recipe =
+                WithColour(output.kind == TOutputKind::Preview ? previewRecipe : displayRecipe, colourWord);
             const std::string name = stem + output.nameSuffix;
             wanted.push_back({NormalOutputName(name), outputFolder + name, source, recipe, photo, output.kind});
         }

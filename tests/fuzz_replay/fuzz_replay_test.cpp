@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                                            TTarget{"resize", fuzz::CheckResizeInput},
                                            TTarget{"str_to_int", fuzz::CheckStrToIntInput},
                                            TTarget{"cli_options", fuzz::CheckCliOptionsInput},
-                                           TTarget{"update_records", fuzz::CheckUpdateRecordsInput}),
+                                           TTarget{"update_records", fuzz::CheckUpdateRecordsInput},
+                                           TTarget{"icc_profile", fuzz::CheckIccProfileInput}),
                          [](const ::testing::TestParamInfo<TTarget>& info) { return std::string(info.param.name); });
 
 std::vector<fs::path> TestPhotographs() {

@@ -11,7 +11,9 @@
 #include "common/testdata.h"
 #include "gallery/fake_host.h"
 #include "gallery/gallery.h"
+#include "gallery/photograph_colour.h"
 #include "platform/files.h"
+#include "platform/icc_profile.h"
 #include "resample/resample.h"
 
 namespace galerie {
@@ -84,6 +86,40 @@ TEST(ExpectedOutputs, RowFedRunsMatchTheReferenceFiles) {
         EXPECT_EQ(Sha256Of(dir.File("obr/001_nahled.jpg")), row.previewSha);
         EXPECT_EQ(Sha256Of(dir.File("obr/001.jpg")), row.displaySha);
     }
+}
+
+// Under --colour srgb every shared photograph still gives the reference files, except one
+// that carries a profile other than sRGB's, which is converted. The Canon EOS D60's
+// photograph carries an sRGB profile, so there is none such among them: all keep their bytes.
+TEST(ExpectedOutputs, SrgbModeKeepsTheReferenceFilesOfUntaggedAndSrgbPhotographs) {
+    const auto rows = ReadExpectedRows();
+    ASSERT_GE(rows.size(), 30u) << "expected-outputs.tsv not found under " << test::TestDataDir();
+    test::TempDir dir;
+    test::FakeSettings settings;
+    settings.colourMode = TColourMode::Srgb;
+    test::FakeHost host;
+    TGallery gallery(settings, host);
+    host.state = TRunState::Running;
+    std::vector<std::string> tagged, converted;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file + " rotation " + row.rotation);
+        settings.rotateByExif = row.rotation == "on";
+        const std::string source = test::TestPhoto(row.file);
+        const TIccProfileRead profile = ReadIccProfileOfFile(source);
+        if (profile.state != TIccProfileState::Absent) tagged.push_back(row.file);
+        if (!ColourRecipe(TColourMode::Srgb, profile).empty()) {
+            converted.push_back(row.file);
+            continue;
+        }
+        gallery.Resize(source, dir.File("p_nahled.jpg"), 120, 120, TOutputKind::Preview);
+        gallery.Resize(source, dir.File("p.jpg"), 800, 800, TOutputKind::Display);
+        EXPECT_EQ(Sha256Of(dir.File("p_nahled.jpg")), row.previewSha);
+        EXPECT_EQ(Sha256Of(dir.File("p.jpg")), row.displaySha);
+    }
+    EXPECT_TRUE(host.warnings.empty());
+    EXPECT_EQ(converted, std::vector<std::string>{});
+    // The table lists each photograph with rotation on and off.
+    EXPECT_EQ(tagged, (std::vector<std::string>{"camera-le/canon_eos_d60.jpg", "camera-le/canon_eos_d60.jpg"}));
 }
 
 }  // namespace

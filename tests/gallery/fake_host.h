@@ -35,6 +35,8 @@ public:
     TColor watermarkColor = defaults::kWatermarkColor;
     // As the command line's settings say (true) or the window's (false); not logged.
     bool fixedDuringRun = false;
+    // Read at each conversion's start, outside the pinned order of the others; not logged.
+    TColourMode colourMode = defaults::kColourMode;
 
     // Every getter appends its field's name here when called.
     std::vector<std::string> reads;
@@ -65,6 +67,7 @@ public:
     bool WatermarkItalic() override { return Read("WatermarkItalic", watermarkItalic); }
     TColor WatermarkColor() override { return Read("WatermarkColor", watermarkColor); }
     bool FixedDuringRun() override { return fixedDuringRun; }
+    TColourMode ColourMode() override { return colourMode; }
 
 private:
     template <typename T>
@@ -86,6 +89,7 @@ public:
     int progressMax = -100, progressPosition = -100;
     std::vector<int> positions;  // every position set, in order
     std::vector<std::string> messages;
+    std::vector<std::string> warnings;
     int pumps = 0;
     int dpi = 96;
     // Called at every pump with the pump's number (from 1): tests press buttons,
@@ -109,6 +113,7 @@ public:
         if (onPump) onPump(pumps);
     }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void Warn(const std::string& text) override { warnings.push_back(text); }
     int ScreenPixelsPerInch() override { return dpi; }
 };
 

@@ -1,0 +1,29 @@
+// What a photograph's embedded colour profile does to its outputs under the colour mode:
+// the one decision both the conversion and the update's recipe follow, so that an update
+// redoes an output exactly when the mode changes its bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gallery/gallery_settings.h"
+#include "platform/icc_profile.h"
+#include "platform/srgb_conversion.h"
+
+namespace galerie {
+
+struct TPhotographColour {
+    std::shared_ptr<const TSrgbConversion> conversion;  // srgb with a profile that is not sRGB's
+    std::vector<std::uint8_t> embedded;                 // keep with a profile
+    std::string warning;                                // why a profile is left unused; empty when none is
+};
+
+TPhotographColour PhotographColour(TColourMode mode, const TIccProfileRead& profile);
+
+// The mode's word in an output's recipe: empty when the outputs are those of ignore (no
+// profile, a damaged or unusable one, or an sRGB one under srgb).
+std::string ColourRecipe(TColourMode mode, const TIccProfileRead& profile);
+
+}  // namespace galerie

@@ -1,0 +1,44 @@
+// Conversion of a photograph's decoded rows from its embedded colour profile to sRGB, the
+// colours a browser assumes for an untagged image. Little CMS does the colour work:
+// relative colorimetric intent with black-point compensation.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace galerie {
+
+// What the decoded rows hold: three channels, or a greyscale photograph's equal ones.
+enum class TDecodedColours { Rgb, Grey };
+
+class TSrgbConversion {
+public:
+    // Takes over a Little CMS transform (cmsHTRANSFORM) from the profile's colours to sRGB.
+    explicit TSrgbConversion(void* transform);
+    ~TSrgbConversion();
+    TSrgbConversion(const TSrgbConversion&) = delete;
+    TSrgbConversion& operator=(const TSrgbConversion&) = delete;
+
+    // Converts `width` pixels of 3 bytes in the decoder's order (blue, green, red) in place.
+    // One conversion serves several threads at once.
+    void ConvertRow(std::uint8_t* row, std::int32_t width) const noexcept;
+
+private:
+    void* transform_;
+};
+
+struct TSrgbChoice {
+    // Null when the numbers stay as decoded: the profile is sRGB's, or it cannot be used.
+    std::shared_ptr<const TSrgbConversion> conversion;
+    // Why the profile cannot be used (English, for a warning); empty when it can.
+    std::string problem;
+};
+
+// The conversion for the profile's bytes. A profile whose colourants and tone curves are
+// sRGB's (whatever its name) needs none. Made once per distinct profile and kept for the
+// process, so that the photographs of one camera share it; safe from several threads.
+TSrgbChoice SrgbConversionFor(const std::vector<std::uint8_t>& profile, TDecodedColours colours);
+
+}  // namespace galerie
