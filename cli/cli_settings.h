@@ -29,6 +29,7 @@ public:
     TOrientationMode OrientationMode() override { return o_.orientationMode; }
     bool EnlargeSmallPhotographs() override { return o_.enlargeSmall; }
     bool FixedDuringRun() override { return true; }  // the options never change in a run
+    std::string PageTheme() override { return o_.pageTheme; }
     std::string WatermarkText() override { return o_.watermarkText; }
     std::string WatermarkPicture() override { return o_.watermarkPicture; }
     int WatermarkVisibility() override { return o_.watermarkVisibility; }

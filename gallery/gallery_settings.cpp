@@ -1,6 +1,7 @@
 #include "gallery/gallery_settings.h"
 
 #include "gallery/gallery_defaults.h"
+#include "gallery/page_theme.h"
 
 namespace galerie {
 
@@ -9,5 +10,7 @@ TOrientationMode TGallerySettings::OrientationMode() { return defaults::kOrienta
 bool TGallerySettings::EnlargeSmallPhotographs() { return defaults::kEnlargeSmallPhotographs; }
 
 bool TGallerySettings::FixedDuringRun() { return false; }
+
+std::string TGallerySettings::PageTheme() { return kClassicTheme; }
 
 }  // namespace galerie
