@@ -9,6 +9,7 @@
 
 #include "gallery/gallery_defaults.h"
 #include "gallery/gallery_settings.h"
+#include "gallery/page_theme.h"
 #include "gallery/run_host.h"
 #include "platform/errors.h"
 
@@ -35,6 +36,8 @@ public:
     TColor watermarkColor = defaults::kWatermarkColor;
     // As the command line's settings say (true) or the window's (false); not logged.
     bool fixedDuringRun = false;
+    // The page theme; not logged either: the classic page's pinned reads start after it.
+    std::string pageTheme = kClassicTheme;
 
     // Every getter appends its field's name here when called.
     std::vector<std::string> reads;
@@ -65,6 +68,7 @@ public:
     bool WatermarkItalic() override { return Read("WatermarkItalic", watermarkItalic); }
     TColor WatermarkColor() override { return Read("WatermarkColor", watermarkColor); }
     bool FixedDuringRun() override { return fixedDuringRun; }
+    std::string PageTheme() override { return pageTheme; }
 
 private:
     template <typename T>
