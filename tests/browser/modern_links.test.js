@@ -247,6 +247,34 @@ describe('an address per photograph', () => {
   });
 });
 
+describe('the viewer on a phone', () => {
+  test('its controls leave the photograph uncovered, and the date and the counter are two phrases', async () => {
+    const { context, page, errors } = await newPage({ viewport: { width: 390, height: 844 }, isMobile: true,
+      hasTouch: true, deviceScaleFactor: 2 });
+    await page.goto(`${baseUrl}#2`, { waitUntil: 'load' });
+    // The fixture's first two photographs are wide, its third turned upright.
+    for (const k of [2, 3]) {
+      if (k === 3) await page.keyboard.press('ArrowRight');
+      await viewerShows(page, k);
+      await page.waitForFunction(() => document.querySelector('dialog img').complete, null, { timeout: 10000 });
+      const overlaps = await page.evaluate(() => {
+        const image = document.querySelector('dialog img').getBoundingClientRect();
+        return [...document.querySelectorAll('dialog button')].filter((b) => b.offsetParent && !b.disabled)
+          .filter((b) => {
+            const r = b.getBoundingClientRect();
+            return r.left < image.right && r.right > image.left && r.top < image.bottom && r.bottom > image.top;
+          }).map((b) => b.className);
+      });
+      assert.deepEqual(overlaps, [], `controls over photograph ${k}`);
+    }
+    const spoken = await page.evaluate(() => document.querySelector('dialog p').textContent);
+    const caption = await page.evaluate(() => document.querySelector('.popis').textContent);
+    assert.equal(spoken, `${caption}. 3 / ${count}`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
 describe('no jumps', () => {
   test('with scrollbars that take room, opening and closing the viewer moves nothing', async () => {
     const { context, page, errors } = await newPage({ viewport: { width: 1280, height: 500 } });
