@@ -30,6 +30,7 @@ public:
     bool EnlargeSmallPhotographs() override { return o_.enlargeSmall; }
     TColourMode ColourMode() override { return o_.colourMode; }
     bool FixedDuringRun() override { return true; }  // the options never change in a run
+    std::string PageTheme() override { return o_.pageTheme; }
     std::string WatermarkText() override { return o_.watermarkText; }
     std::string WatermarkPicture() override { return o_.watermarkPicture; }
     int WatermarkVisibility() override { return o_.watermarkVisibility; }

@@ -220,6 +220,7 @@ TCliOptions ParseOptionsOrThrow(const std::vector<std::string>& args) {
             throw UsageError("neznámá volba " + arg);
         }
     }
+    o.pageTheme = theme;
     if (!o.help) {
         const bool themeNeeded = !headerFile || !footerFile;
         const TPageText page = themeNeeded ? ThemePageText(theme, ThemeDataFolders()) : TPageText{};

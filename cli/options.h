@@ -7,6 +7,7 @@
 
 #include "gallery/gallery_defaults.h"
 #include "gallery/gallery_settings.h"
+#include "gallery/page_theme.h"
 
 namespace galerie::cli {
 
@@ -25,6 +26,7 @@ struct TCliOptions {
     std::string imageMaxWidth = defaults::kImageMaxWidth, imageMaxHeight = defaults::kImageMaxHeight;
     std::string previewsPerRow = defaults::kPreviewsPerRow;
     std::vector<std::string> headerLines, footerLines;
+    std::string pageTheme = kClassicTheme;  // --theme
     bool dateCaptions = defaults::kDateCaptions;
     bool rotateByExif = defaults::kRotateByExif;  // --orientation none and --no-rotate turn it off
     TOrientationMode orientationMode = defaults::kOrientationMode;

@@ -118,6 +118,10 @@ private:
                 TOutputKind kind, const std::optional<TSizeLimits>& displayAhead);
     // The photograph's date caption for the page, or false when it is left out instead.
     bool PageCaption(int entry, std::string& caption);
+    // Its EXIF DateTime, or false when it is left out instead.
+    bool PageDateTime(int entry, std::string& dateTime);
+    // The page of the modern theme (modern_index_page.cpp), written in place of the classic one.
+    void WriteModernIndexPage();
     // Drops the source kept for reuse (end of a run, on every path).
     void ForgetDecodedSource() { decoded_.Clear(); }
     // OutputFolder + ImageFolder, read in that order.

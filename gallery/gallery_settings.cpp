@@ -1,6 +1,7 @@
 #include "gallery/gallery_settings.h"
 
 #include "gallery/gallery_defaults.h"
+#include "gallery/page_theme.h"
 
 namespace galerie {
 
@@ -11,5 +12,7 @@ bool TGallerySettings::EnlargeSmallPhotographs() { return defaults::kEnlargeSmal
 TColourMode TGallerySettings::ColourMode() { return defaults::kColourMode; }
 
 bool TGallerySettings::FixedDuringRun() { return false; }
+
+std::string TGallerySettings::PageTheme() { return kClassicTheme; }
 
 }  // namespace galerie

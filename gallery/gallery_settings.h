@@ -62,6 +62,9 @@ public:
     // controls can change while a run pumps, so it keeps false: every setting is read
     // only at its own moment.
     virtual bool FixedDuringRun();
+    // The page theme's name (page_theme.h): "modern" has the engine write the theme's own
+    // cells; the window writes the classic page only.
+    virtual std::string PageTheme();
 
     virtual std::string WatermarkText() = 0;
     virtual std::string WatermarkPicture() = 0;  // path of a JPEG file, empty when none

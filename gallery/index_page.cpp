@@ -9,6 +9,7 @@
 #include "exif/exif.h"
 #include "gallery/gallery.h"
 #include "gallery/index_page_lines.h"
+#include "gallery/page_theme.h"
 #include "platform/errors.h"
 #include "platform/replace_file.h"
 
@@ -26,18 +27,18 @@ std::int64_t TableRows(int entries, std::int32_t perRow) {
     return static_cast<std::int64_t>(std::ceil(static_cast<long double>(entries) / perRow));
 }
 
-// The caption under a preview, from its source's EXIF date.
-std::string CaptionOf(const std::string& source) {
+// The EXIF date of a preview's source, for its caption.
+std::string DateTimeOf(const std::string& source) {
     TExif exif;
     exif.ReadFromFile(source);
-    return DateCaption(exif.DateTime);
+    return exif.DateTime;
 }
 
 }  // namespace
 
-bool TGallery::PageCaption(int entry, std::string& caption) {
+bool TGallery::PageDateTime(int entry, std::string& dateTime) {
     try {
-        caption = CaptionOf(Host().SourceAt(entry));
+        dateTime = DateTimeOf(Host().SourceAt(entry));
         return true;
     } catch (const EAbort&) {
         throw;
@@ -49,7 +50,15 @@ bool TGallery::PageCaption(int entry, std::string& caption) {
     }
 }
 
+bool TGallery::PageCaption(int entry, std::string& caption) {
+    std::string dateTime;
+    if (!PageDateTime(entry, dateTime)) return false;
+    caption = DateCaption(dateTime);
+    return true;
+}
+
 void TGallery::WriteIndexPage() {
+    if (Settings().PageTheme() == kModernTheme) return WriteModernIndexPage();
     // The page is written beside its target and renamed into place only when complete:
     // a run that fails while writing it leaves the previous page as it was.
     const std::string path = Settings().OutputFolder() + "index.htm";

@@ -170,9 +170,11 @@ TEST_F(RunFixture, ErrorOnAPhotographThatCannotBePreviewedSelectsItsRowAndShowsO
     EXPECT_EQ(form.Image1.pixmap().toImage(), before);
 }
 
-// The modern theme needs nothing of the window: its two files pasted whole into the two
-// text boxes give the page that galerie-cli --theme modern writes, byte for byte.
-TEST_F(RunFixture, ThemeFilesPastedIntoTheTextBoxesGiveTheCommandLinesModernPage) {
+// The modern theme's text needs nothing of the window: its two files pasted whole into the
+// two text boxes give the header and footer that galerie-cli --theme modern writes, byte for
+// byte. The window has no theme setting, so its cells stay the classic ones, whose links the
+// theme's script understands as well.
+TEST_F(RunFixture, ThemeFilesPastedIntoTheTextBoxesGiveTheCommandLinesModernHeaderAndFooter) {
     auto themeText = [](const char* file) {
         const auto bytes = ReadWholeFile(std::string(GALERIE_THEMES_SOURCE_DIR) + "/modern/" + file);
         return QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
@@ -190,9 +192,23 @@ TEST_F(RunFixture, ThemeFilesPastedIntoTheTextBoxesGiveTheCommandLinesModernPage
     cli.start(GALERIE_CLI_PATH, args);
     ASSERT_TRUE(cli.waitForFinished(120000));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-    const auto windowPage = ReadWholeFile(out + "index.htm");
-    EXPECT_EQ(windowPage, ReadWholeFile(dir.Slash() + "cli/index.htm"));
-    EXPECT_EQ(std::string(windowPage.begin(), windowPage.begin() + 17), "<!DOCTYPE html>\r\n");
+    const auto windowBytes = ReadWholeFile(out + "index.htm"), cliBytes = ReadWholeFile(dir.Slash() + "cli/index.htm");
+    const std::string windowPage(windowBytes.begin(), windowBytes.end()), cliPage(cliBytes.begin(), cliBytes.end());
+    // The page up to the table's first row, the table, and the page after its last row.
+    auto parts = [](const std::string& page) {
+        const auto start = page.find("\r\n<TR>\r\n"), end = page.rfind("</TR>\r\n");
+        if (start == std::string::npos || end == std::string::npos) return std::vector<std::string>{page};
+        return std::vector<std::string>{page.substr(0, start), page.substr(start, end + 7 - start),
+                                        page.substr(end + 7)};
+    };
+    const auto windowParts = parts(windowPage), cliParts = parts(cliPage);
+    ASSERT_EQ(windowParts.size(), 3u);
+    ASSERT_EQ(cliParts.size(), 3u);
+    EXPECT_EQ(windowParts[0], cliParts[0]);
+    EXPECT_EQ(windowParts[2], cliParts[2]);
+    EXPECT_NE(windowParts[1].find("<a href=\"javascript:display('obr/001.jpg')\">"), std::string::npos);
+    EXPECT_NE(cliParts[1].find("<a href=\"obr/001.jpg\">"), std::string::npos);
+    EXPECT_EQ(windowPage.substr(0, 17), "<!DOCTYPE html>\r\n");
 }
 
 }  // namespace

@@ -58,6 +58,12 @@ function referenceDateTimes(dir) {
   return map;
 }
 
+// The environment for galerie-cli with a cache folder of the test's own below `work`, so a
+// run never reads or writes the user's cache.
+function ownCache(work) {
+  return { ...process.env, XDG_CACHE_HOME: path.join(work, 'cache') };
+}
+
 // A gallery of the photographs and the hostile one, dates on, in a new temporary folder.
 // Returns the folders and the expected caption of each photograph (null for none).
 function makeGallery(galerieCli, extraArgs = []) {
@@ -117,14 +123,16 @@ function serveFolder(root) {
 }
 
 // Debian's chromium, never a downloaded one, with nothing that reaches the network.
-function launchChromium() {
+// classicScrollbars: scrollbars that take room, as on a desktop, instead of none.
+function launchChromium({ classicScrollbars = false } = {}) {
   return chromium.launch({
     executablePath: chromiumPath,
     headless: true,
+    ignoreDefaultArgs: classicScrollbars ? ['--hide-scrollbars'] : [],
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync'],
     timeout: 60000,
   });
 }
 
-module.exports = { photos, makeGallery, serveFolder, launchChromium };
+module.exports = { photos, testDataDir, ownCache, makeGallery, serveFolder, launchChromium };

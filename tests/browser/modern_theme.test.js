@@ -191,7 +191,7 @@ for (const screen of screens) {
       assert.equal(state.historyLength, before + 1, 'one history entry for the open viewer');
       assert.equal(seen.popups, 0, 'no pop-up or new page');
       assert.equal(context.pages().length, 1);
-      assert.equal(page.url(), baseUrl);
+      assert.equal(page.url(), `${baseUrl}#2`, 'the address names the photograph shown');
       for (const name of ['Předchozí', 'Další', 'Zavřít'])
         assert.ok(await page.getByRole('button', { name, exact: true }).isVisible(), `button ${name}`);
       // Both neighbours are fetched before they are asked for, and no other display image.
@@ -202,7 +202,7 @@ for (const screen of screens) {
 
       await page.keyboard.press('Escape');
       await viewerIsClosed(page);
-      await focusEndsOn(page, 'javascript:display(\'obr/002.jpg\')', 'the focus is back on the preview');
+      await focusEndsOn(page, 'obr/002.jpg', 'the focus is back on the preview');
       assert.equal(await page.evaluate(() => history.state), null, 'the viewer\'s history entry is left');
     });
 
@@ -248,7 +248,7 @@ for (const screen of screens) {
       await viewerIsClosed(page);
       assert.equal(await page.evaluate(() => window.__samePage), true, 'still the same page');
       assert.equal(page.url(), baseUrl);
-      await focusEndsOn(page, 'javascript:display(\'obr/004.jpg\')', 'the focus is on the preview last shown');
+      await focusEndsOn(page, 'obr/004.jpg', 'the focus is on the preview last shown');
     });
 
     if (screen.touch) {

@@ -44,6 +44,8 @@ const shots = [
         isMobile: !!shot.phone, hasTouch: !!shot.phone });
       const page = await context.newPage();
       await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'load' });
+      // Previews below the first row load lazily, after the load event.
+      await page.waitForFunction(() => [...document.querySelectorAll('td img')].every((img) => img.complete));
       if (shot.open) {
         await page.locator('td a').nth(shot.open - 1).click();
         await page.waitForFunction(() => document.querySelector('dialog img').complete);

@@ -203,9 +203,9 @@ TEST_F(GalerieCli, CtrlCStopsLikeTheStopCommand) {
 }
 
 // The program finds its theme beside itself in the build folder, with nothing set in the
-// environment. The theme changes only what surrounds the table: the rows and cells are the
-// classic page's, byte for byte.
-TEST_F(GalerieCli, ModernThemeSurroundsTheClassicTable) {
+// environment. The table keeps the classic page's rows and filler cells; each photograph's
+// cell is the theme's own: a real link around a preview that states its written size.
+TEST_F(GalerieCli, ModernThemeWritesItsOwnCellsInTheClassicRows) {
     ::unsetenv("GALERIE_DATA_DIR");
     const std::string photo = test::TestPhoto("camera-le/olympus_c960.jpg");
     ASSERT_EQ(Wait(Start({"-q", "--dates", "--per-row", "3", "-o", dir.Slash() + "classic", photo, photo}, dir)), 0)
@@ -222,8 +222,23 @@ TEST_F(GalerieCli, ModernThemeSurroundsTheClassicTable) {
         return start == std::string::npos || end == std::string::npos ? std::string()
                                                                       : page.substr(start, end + 7 - start);
     };
+    // The table with each photograph's cell reduced to a mark: rows and fillers only.
+    auto layout = [](std::string table) {
+        for (std::size_t at = 0; (at = table.find("<TD>", at)) != std::string::npos; at += 4) {
+            const auto end = table.find("</TD>", at);
+            if (table.compare(at, end - at, "<TD>&nbsp;") != 0) table.replace(at + 4, end - at - 4, "photo");
+        }
+        return table;
+    };
     EXPECT_NE(table(classic).find("<TD>&nbsp;</TD>"), std::string::npos);  // the filler is there too
-    EXPECT_EQ(table(modern), table(classic));
+    EXPECT_EQ(layout(table(modern)), layout(table(classic)));
+    for (const char* k : {"1", "2"}) {
+        const std::string cell = std::string("<TD><a href=\"obr/00") + k + ".jpg\"><img src=\"obr/00" + k +
+                                 "_nahled.jpg\" width=\"120\" height=\"90\" alt=\"Fotografie " + k +
+                                 " z 2, 08.11.2000\" decoding=\"async\"></a>";
+        EXPECT_NE(table(modern).find(cell), std::string::npos) << cell;
+    }
+    EXPECT_EQ(table(modern).find("javascript:"), std::string::npos);
     EXPECT_EQ(modern.rfind("<!DOCTYPE html>\r\n<html lang=\"cs\">\r\n", 0), 0u);
     EXPECT_NE(modern.find("\r\n<title>A&amp;B</title>\r\n"), std::string::npos);
     EXPECT_EQ(modern.substr(modern.size() - 9), "</html>\r\n");

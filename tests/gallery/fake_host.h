@@ -9,6 +9,7 @@
 
 #include "gallery/gallery_defaults.h"
 #include "gallery/gallery_settings.h"
+#include "gallery/page_theme.h"
 #include "gallery/run_host.h"
 #include "platform/errors.h"
 
@@ -37,6 +38,8 @@ public:
     bool fixedDuringRun = false;
     // Read at each conversion's start, outside the pinned order of the others; not logged.
     TColourMode colourMode = defaults::kColourMode;
+    // The page theme; not logged either: the classic page's pinned reads start after it.
+    std::string pageTheme = kClassicTheme;
 
     // Every getter appends its field's name here when called.
     std::vector<std::string> reads;
@@ -68,6 +71,7 @@ public:
     TColor WatermarkColor() override { return Read("WatermarkColor", watermarkColor); }
     bool FixedDuringRun() override { return fixedDuringRun; }
     TColourMode ColourMode() override { return colourMode; }
+    std::string PageTheme() override { return pageTheme; }
 
 private:
     template <typename T>

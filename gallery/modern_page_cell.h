@@ -1,0 +1,31 @@
+// A photograph's cell on the modern theme's page: a real link to the display image around
+// a preview that states its size, so the page keeps its layout while previews arrive and
+// works without script.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/jpeg_frame_size.h"
+
+namespace galerie {
+
+struct TModernCell {
+    std::string displayFolder, previewFolder, stem;
+    int number = 0;                         // the photograph's place on the page, from 1
+    int count = 0;                          // photographs on the page
+    std::optional<TFrameSize> previewSize;  // left out of the markup when unknown
+    std::string dateTime;                   // the EXIF DateTime when dates are shown, else empty
+    bool lazy = false;                      // below the first row: loaded when scrolled near
+};
+
+// Day.month.year of an EXIF DateTime ("YYYY:MM:DD ..."), characters taken by position;
+// empty when it would have no caption (10 characters or fewer).
+std::string ShortDate(const std::string& dateTime);
+
+// The cell's content: link, preview with width, height, alt ("Fotografie 3 z 300" and the
+// short date), lazy loading when asked and asynchronous decoding, then the date caption.
+// Addresses are URL paths (page_address.h); every text is HTML-escaped.
+std::string ModernPhotoCell(const TModernCell& cell);
+
+}  // namespace galerie
