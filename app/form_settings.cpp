@@ -5,6 +5,7 @@
 #include <QTextDocument>
 
 #include "app/unit1.h"
+#include "gallery/page_theme.h"
 #include "platform/errors.h"
 
 namespace galerie {
@@ -62,6 +63,8 @@ TOrientationMode TFormSettings::OrientationMode() {
     return form_.Menu.OrientationAll.isChecked() ? TOrientationMode::All : TOrientationMode::Quarter;
 }
 bool TFormSettings::EnlargeSmallPhotographs() { return !form_.Menu.NoEnlarge.isChecked(); }
+// The theme's page writer follows the menu, as --theme chooses it on the command line.
+std::string TFormSettings::PageTheme() { return form_.Menu.ModernTheme.isChecked() ? kModernTheme : kClassicTheme; }
 
 std::string TFormSettings::WatermarkText() { return Text(form_.Edit9); }
 std::string TFormSettings::WatermarkPicture() { return form_.Label16.text().toStdString(); }

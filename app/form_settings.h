@@ -39,6 +39,7 @@ public:
     // From the Možnosti menu.
     TOrientationMode OrientationMode() override;
     bool EnlargeSmallPhotographs() override;
+    std::string PageTheme() override;
 
     std::string WatermarkText() override;
     std::string WatermarkPicture() override;

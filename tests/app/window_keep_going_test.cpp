@@ -63,7 +63,7 @@ TEST_F(WindowKeepGoing, LeavesOutTheBadOnesNamesThemInOneBoxAndMarksTheirRows) {
     EXPECT_EQ(LeftOutReason(*form.ListBox1.item(1)), "Read beyond end of file.");
 
     const TCliResult r = Run(dir.Slash() + "cli/", {"-k"});
-    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.exitCode, 3) << r.err;  // written, with photographs left out
     EXPECT_EQ(FilesBelow(Out()), FilesBelow(dir.Slash() + "cli/"));
 
     // The next run starts without the marks; without keep-going it ends at the damaged one.
@@ -85,7 +85,7 @@ TEST_F(WindowKeepGoing, AnUpdateLeavesTheBadOnesOutAlike) {
     EXPECT_EQ(form.boxes[1].text.rfind("Vynechané fotografie: 2 z 5\n", 0), 0u) << form.boxes[1].text;
     for (int row = 0; row < 5; ++row) EXPECT_EQ(!LeftOutReason(*form.ListBox1.item(row)).empty(), row == 1 || row == 3);
     const TCliResult r = Run(dir.Slash() + "cli/", {"-k"});
-    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.exitCode, 3) << r.err;  // written, with photographs left out
     EXPECT_EQ(FilesBelow(Out()), FilesBelow(dir.Slash() + "cli/"));
 }
 

@@ -45,6 +45,16 @@ bool SaysOutOfMemory(const std::string& err, const std::vector<std::string>& pho
     return false;
 }
 
+// Whether the program starts at all under the limit: the shared libraries' own start-up
+// code (Qt's among them) allocates before main and ends the process with an abort when
+// that fails, which no code of the program can catch. A run that aborts under a limit at
+// which even --version does not get through never ran.
+bool ProgramStartsUnder(rlim_t limit) {
+    test::TempDir dir;
+    const test::TCliResult r = test::RunCli({"--version"}, dir, std::chrono::seconds(60), limit);
+    return r.signal == 0 && r.exitCode == 0;
+}
+
 // From "too little for the program to start" to "enough for the whole run": each limit
 // lets the run get a little further before an allocation fails. `run` starts the run
 // under a limit, on `photos`.
@@ -54,6 +64,7 @@ void ExpectEveryLimitEndsWithTheMessage(const std::function<test::TCliResult(rli
     for (rlim_t limit = 40 * kMiB; limit <= 240 * kMiB; limit += 5 * kMiB) {
         SCOPED_TRACE(std::to_string(limit / kMiB) + " MiB");
         const test::TCliResult r = run(limit);
+        if (r.signal != 0 && !ProgramStartsUnder(limit)) continue;  // a library's start-up failed
         ASSERT_EQ(r.signal, 0) << r.err;
         ASSERT_FALSE(r.timedOut);
         if (r.exitCode == kLoaderFailed) continue;  // the libraries did not fit: the program never ran
@@ -91,6 +102,7 @@ void ExpectEveryLimitJustAboveTheStartEndsWithTheMessage(const std::function<tes
     for (rlim_t limit = started; limit < started + kSpan; limit += kStep) {
         SCOPED_TRACE(std::to_string(limit / 1024) + " KiB");
         const test::TCliResult r = run(limit);
+        if (r.signal != 0 && !ProgramStartsUnder(limit)) continue;  // a library's start-up failed
         ASSERT_EQ(r.signal, 0) << r.err;
         ASSERT_FALSE(r.timedOut);
         EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.err;

@@ -138,7 +138,7 @@ TEST_F(UpdateSafety, KeepGoingNeverRemovesAPhotographUnderItsOwnOutputName) {
     WriteWholeFile(stored, bytes);
     list.push_back(stored);
     const TCliResult r = Update({"-k"});
-    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.exitCode, 3) << r.err;  // written, with a photograph left out
     EXPECT_NE(r.err.find("Fotografie 7 (" + stored + ") vynechána"), std::string::npos) << r.err;
     EXPECT_TRUE(ReadWholeFile(stored) == bytes);
 }
