@@ -13,6 +13,7 @@
 #include "gallery/update/gallery_lock.h"
 #include "gallery/update/source_hash_cache.h"
 #include "gallery/update/update_run.h"
+#include "platform/failure_reasons.h"
 
 #ifndef GALERIE_VERSION
 #define GALERIE_VERSION ""
@@ -32,6 +33,10 @@ std::optional<TGalleryLock> LockOf(const std::string& outputFolder) {
     if (!outputFolder.empty()) lock.emplace(outputFolder);
     return lock;
 }
+
+// The keep-going box is the window's own, its text fixed by no rule: each photograph's
+// message keeps its words and gets its Czech reason on the next line.
+std::string LeftOutMessageText(const std::exception& error) { return ErrorTextWithReasonBelow(error); }
 
 }  // namespace
 
@@ -64,7 +69,7 @@ void TForm1::RecordedRun() {
     const TWorkflowScope busy(*this);
     TWindowWorkflowHost run(host_, TWindowWorkflowHost::TStopBeforeRun::NotLookedAt);
     const std::optional<TGalleryLock> lock = LockOf(settings_.OutputFolder());
-    TPhotographFailures leftOut(run.Sources(), true, {});
+    TPhotographFailures leftOut(run.Sources(), true, {}, LeftOutMessageText);
     ClearLeftOutMarks(ListBox1);
     // The run itself reads the list live, as it always has; what it decoded and wrote is
     // recorded against the list as it was at the start.
@@ -86,7 +91,7 @@ void TForm1::MenuUpdateClick() {
     const TWorkflowScope busy(*this);
     TWindowWorkflowHost run(host_, TWindowWorkflowHost::TStopBeforeRun::LookedAt);
     const std::optional<TGalleryLock> lock = LockOf(settings_.OutputFolder());
-    TPhotographFailures leftOut(run.Sources(), true, {});
+    TPhotographFailures leftOut(run.Sources(), true, {}, LeftOutMessageText);
     ClearLeftOutMarks(ListBox1);
     // Running from the start: the generate command is the stop command while the
     // photographs are hashed, as while they are converted.

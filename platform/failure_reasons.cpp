@@ -174,4 +174,11 @@ std::string ErrorTextWithReason(const std::exception& error) {
     return reason.empty() ? text : text + " (" + reason + ")";
 }
 
+std::string ErrorTextWithReasonBelow(const std::exception& error) {
+    const std::string message = ErrorMessageOf(error);
+    const std::string reason = CzechReason(message);
+    const std::string text = ErrorBoxText(message);
+    return reason.empty() ? text : text + "\n    (" + reason + ")";
+}
+
 }  // namespace galerie

@@ -21,4 +21,7 @@ std::string CzechReason(const std::string& message);
 // The error's text as the error box shows it, then its Czech reason in parentheses.
 std::string ErrorTextWithReason(const std::exception& error);
 
+// The same with the reason on a line of its own, for a box whose text no rule fixes.
+std::string ErrorTextWithReasonBelow(const std::exception& error);
+
 }  // namespace galerie

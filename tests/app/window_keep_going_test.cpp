@@ -50,8 +50,13 @@ TEST_F(WindowKeepGoing, LeavesOutTheBadOnesNamesThemInOneBoxAndMarksTheirRows) {
     EXPECT_EQ(form.boxes[0].text, "  Galerie je vytvořena.");
     const std::string& summary = form.boxes[1].text;
     EXPECT_EQ(summary.rfind("Vynechané fotografie: 2 z 5\n", 0), 0u) << summary;
-    EXPECT_NE(summary.find("Fotografie 2 (" + list[1] + "): Read beyond end of file."), std::string::npos) << summary;
-    EXPECT_NE(summary.find("Fotografie 4 (" + list[3] + "): "), std::string::npos) << summary;
+    // The messages keep their words; the Czech reason follows each on a line of its own.
+    EXPECT_NE(summary.find("Fotografie 2 (" + list[1] + "): Read beyond end of file.\n    (poškozená data EXIF"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("Fotografie 4 (" + list[3] + "): JPEG error #27.\n    (nepodporovaný barevný prostor"),
+              std::string::npos)
+        << summary;
     for (int good : {0, 2, 4}) EXPECT_EQ(summary.find(list[static_cast<std::size_t>(good)]), std::string::npos);
 
     for (int row = 0; row < 5; ++row) {
@@ -60,7 +65,7 @@ TEST_F(WindowKeepGoing, LeavesOutTheBadOnesNamesThemInOneBoxAndMarksTheirRows) {
         EXPECT_EQ(item.text().toStdString(), list[static_cast<std::size_t>(row)]);
         EXPECT_EQ(!LeftOutReason(item).empty(), row == 1 || row == 3);
     }
-    EXPECT_EQ(LeftOutReason(*form.ListBox1.item(1)), "Read beyond end of file.");
+    EXPECT_EQ(LeftOutReason(*form.ListBox1.item(1)).rfind("Read beyond end of file.\n    (", 0), 0u);
 
     const TCliResult r = Run(dir.Slash() + "cli/", {"-k"});
     EXPECT_EQ(r.exitCode, 3) << r.err;  // written, with photographs left out
