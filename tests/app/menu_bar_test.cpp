@@ -140,7 +140,12 @@ TEST(MainWindowMenuBar, AboutNamesVersionLicenceAndHomePage) {
     const std::string& text = form.boxes[0].text;
     EXPECT_EQ(text.rfind("Galerie " GALERIE_VERSION_FOR_TESTS "\n", 0), 0u) << text;
     EXPECT_NE(text.find("Licence MIT"), std::string::npos) << text;
-    EXPECT_NE(text.find("https://"), std::string::npos) << text;
+    // The home page the build was given, and none at all when it was given none.
+    const std::string homePage = GALERIE_HOMEPAGE_FOR_TESTS;
+    if (homePage.empty())
+        EXPECT_EQ(text.find("://"), std::string::npos) << text;
+    else
+        EXPECT_NE(text.find(homePage), std::string::npos) << text;
 }
 
 TEST(MainWindowMenuBar, QuitClosesTheWindow) {
