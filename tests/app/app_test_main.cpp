@@ -3,6 +3,7 @@
 // of the X display it is given, once something has appeared at the window's place (or
 // after ten seconds) and the screen has stopped changing (used by the smoke tests of the
 // real program).
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -12,6 +13,8 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+
+#include "common/temp_dir.h"
 
 namespace {
 
@@ -43,6 +46,11 @@ int GrabScreen(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--grab-screen") == 0) return GrabScreen(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Every window run records its outputs and keeps the source hash cache in the user's
+    // cache folder: the tests' windows keep theirs in a home of their own.
+    const galerie::test::TempDir home;
+    ::setenv("HOME", home.Slash().c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home.Slash() + ".cache").c_str(), 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
