@@ -5,6 +5,7 @@
 // real program).
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -49,8 +50,9 @@ int main(int argc, char** argv) {
     // Every window run records its outputs and keeps the source hash cache in the user's
     // cache folder: the tests' windows keep theirs in a home of their own.
     const galerie::test::TempDir home;
-    ::setenv("HOME", home.Slash().c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (home.Slash() + ".cache").c_str(), 1);
+    const std::string homePath = home.Slash().substr(0, home.Slash().size() - 1);  // as a login sets it
+    ::setenv("HOME", homePath.c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (homePath + "/.cache").c_str(), 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
