@@ -167,18 +167,20 @@ std::string CzechReason(const std::string& message) {
     return {};
 }
 
-std::string ErrorTextWithReason(const std::exception& error) {
+namespace {
+
+// The error box's text of the error's message, then its reason after `separator`.
+std::string ErrorTextWithReasonAfter(const std::exception& error, const char* separator) {
     const std::string message = ErrorMessageOf(error);
     const std::string reason = CzechReason(message);
     const std::string text = ErrorBoxText(message);
-    return reason.empty() ? text : text + " (" + reason + ")";
+    return reason.empty() ? text : text + separator + "(" + reason + ")";
 }
 
-std::string ErrorTextWithReasonBelow(const std::exception& error) {
-    const std::string message = ErrorMessageOf(error);
-    const std::string reason = CzechReason(message);
-    const std::string text = ErrorBoxText(message);
-    return reason.empty() ? text : text + "\n    (" + reason + ")";
-}
+}  // namespace
+
+std::string ErrorTextWithReason(const std::exception& error) { return ErrorTextWithReasonAfter(error, " "); }
+
+std::string ErrorTextWithReasonBelow(const std::exception& error) { return ErrorTextWithReasonAfter(error, "\n    "); }
 
 }  // namespace galerie
