@@ -16,7 +16,7 @@ declare -A optional_groups=(
 )
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   libjpeg62-turbo-dev libjpeg-turbo-progs
   # colour profiles: reading, comparing and converting them to sRGB
   liblcms2-dev

@@ -12,8 +12,11 @@ scripts/check-format.sh || { echo "test.sh: the files above differ from .clang-f
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+# A compiler cache, where the machine has one, makes a second build of unchanged files quick.
+cache=()
+command -v ccache >/dev/null 2>&1 && cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGALERIE_BUILD_GUI=ON -DGALERIE_BUILD_BENCH=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGALERIE_BUILD_GUI=ON -DGALERIE_BUILD_BENCH=ON "${cache[@]}"
 cmake --build build -j "$jobs"
 # The suite runs as a user whose source hash cache, in its real place, is large, damaged or
 # hostile: one of them per run, changing with the day (GALERIE_POLLUTED_CACHE chooses). No
@@ -35,7 +38,7 @@ env -u XDG_CACHE_HOME HOME="$polluted" NPM_CONFIG_USERCONFIG="$HOME/.npmrc" npm_
 scripts/package-test.sh build
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGALERIE_SANITIZE=ON \
-  -DGALERIE_BUILD_GUI=OFF -DGALERIE_BUILD_BENCH=OFF
+  -DGALERIE_BUILD_GUI=OFF -DGALERIE_BUILD_BENCH=OFF "${cache[@]}"
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
