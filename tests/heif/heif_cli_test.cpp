@@ -33,8 +33,8 @@ constexpr int kHeight = 64;
 constexpr int kOutputBound = 16;
 
 // Small limits keep the runs quick: a 160 x 107 display image and a 60 x 40 preview.
-const std::vector<std::string> kSmall = {"--width", "160", "--height", "160", "--preview-width", "60",
-                                         "--preview-height", "60"};
+const std::vector<std::string> kSmall = {"--width",         "160", "--height",         "160",
+                                         "--preview-width", "60",  "--preview-height", "60"};
 
 class HeifCli : public ::testing::Test {
 protected:
@@ -45,8 +45,8 @@ protected:
         WriteWholeFile(Path("plain.jpg"), test::EncodeBaseline(picture));
         test::WriteJpegWithExif(Path("dated.jpg"), picture, test::ExifFields::DateTime("2024:06:01 12:34:56"));
         test::WriteJpegWithExif(Path("sideways.jpg"), test::StoredSideways(picture), test::ExifFields::Orientation(6));
-        WriteWholeFile(Path("p3.jpg"), test::TaggedJpeg(test::BandBitmap(),
-                                                        test::ProfileBytes(test::DisplayP3LikeProfile().get())));
+        WriteWholeFile(Path("p3.jpg"),
+                       test::TaggedJpeg(test::BandBitmap(), test::ProfileBytes(test::DisplayP3LikeProfile().get())));
         for (const char* stem : {"plain", "dated", "sideways", "p3"})
             test::EncodeHeifTwin(Path(std::string(stem) + ".jpg"), Path(std::string(stem) + ".heic"));
         test::EncodeHeifTwin(Path("plain.jpg"), Path("plain.avif"));
@@ -135,8 +135,10 @@ TEST_F(HeifCli, ContentsDecideNotTheName) {
         Run({}, {Path("plain.heic"), run.File("heic-inside.jpg"), Path("plain.jpg"), run.File("jpeg-inside.heic")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const char* suffix : {"_nahled.jpg", ".jpg"}) {
-        EXPECT_EQ(ReadWholeFile(Output(std::string("002") + suffix)), ReadWholeFile(Output(std::string("001") + suffix)));
-        EXPECT_EQ(ReadWholeFile(Output(std::string("004") + suffix)), ReadWholeFile(Output(std::string("003") + suffix)));
+        EXPECT_EQ(ReadWholeFile(Output(std::string("002") + suffix)),
+                  ReadWholeFile(Output(std::string("001") + suffix)));
+        EXPECT_EQ(ReadWholeFile(Output(std::string("004") + suffix)),
+                  ReadWholeFile(Output(std::string("003") + suffix)));
     }
 }
 

@@ -96,8 +96,8 @@ protected:
         WriteWholeFile(Path("plain.jpg"), test::EncodeBaseline(picture));
         test::WriteJpegWithExif(Path("dated.jpg"), picture, test::ExifFields::DateTime(kDate));
         test::WriteJpegWithExif(Path("sideways.jpg"), test::StoredSideways(picture), test::ExifFields::Orientation(6));
-        WriteWholeFile(Path("p3.jpg"), test::TaggedJpeg(test::BandBitmap(),
-                                                        test::ProfileBytes(test::DisplayP3LikeProfile().get())));
+        WriteWholeFile(Path("p3.jpg"),
+                       test::TaggedJpeg(test::BandBitmap(), test::ProfileBytes(test::DisplayP3LikeProfile().get())));
         for (const char* stem : {"plain", "dated", "sideways", "p3"})
             test::EncodeHeifTwin(Path(std::string(stem) + ".jpg"), Path(std::string(stem) + ".heic"));
         test::EncodeHeifTwin(Path("plain.jpg"), Path("plain.avif"));
@@ -254,23 +254,21 @@ struct TReasonCase {
 
 class HeifReasons : public ::testing::TestWithParam<TReasonCase> {};
 
-TEST_P(HeifReasons, EachMessageHasItsCzechReason) {
-    EXPECT_EQ(CzechReason(GetParam().message), GetParam().reason);
-}
+TEST_P(HeifReasons, EachMessageHasItsCzechReason) { EXPECT_EQ(CzechReason(GetParam().message), GetParam().reason); }
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, HeifReasons,
-    ::testing::Values(TReasonCase{"HEIF error #2.100", "poškozená data HEIF: soubor je useknutý"},
-                      TReasonCase{"HEIF error #2.104",
-                                  "poškozená data HEIF: chybí popis obrázku (soubor je nejspíš useknutý)"},
-                      TReasonCase{"HEIF error #6.1000", "obrázek je příliš velký"},
-                      TReasonCase{"HEIF error #4.3000", "nepodporovaný druh HEIF: program nezná jeho kodek"},
-                      TReasonCase{"HEIF error #7.0", "poškozená data HEIF: obrazová data nelze dekódovat"},
-                      TReasonCase{"HEIF error #2.118", "poškozená data HEIF: chybná stavba souboru"},
-                      TReasonCase{"HEIF error #9.0", "soubor HEIF je poškozený nebo v podobě, kterou program neumí číst"},
-                      TReasonCase{"HEIF error #2", "soubor HEIF je poškozený nebo v podobě, kterou program neumí číst"},
-                      TReasonCase{"HEIF error #2.100 and more",
-                                  "soubor HEIF je poškozený nebo v podobě, kterou program neumí číst"}));
+    ::testing::Values(
+        TReasonCase{"HEIF error #2.100", "poškozená data HEIF: soubor je useknutý"},
+        TReasonCase{"HEIF error #2.104", "poškozená data HEIF: chybí popis obrázku (soubor je nejspíš useknutý)"},
+        TReasonCase{"HEIF error #6.1000", "obrázek je příliš velký"},
+        TReasonCase{"HEIF error #4.3000", "nepodporovaný druh HEIF: program nezná jeho kodek"},
+        TReasonCase{"HEIF error #7.0", "poškozená data HEIF: obrazová data nelze dekódovat"},
+        TReasonCase{"HEIF error #2.118", "poškozená data HEIF: chybná stavba souboru"},
+        TReasonCase{"HEIF error #9.0", "soubor HEIF je poškozený nebo v podobě, kterou program neumí číst"},
+        TReasonCase{"HEIF error #2", "soubor HEIF je poškozený nebo v podobě, kterou program neumí číst"},
+        TReasonCase{"HEIF error #2.100 and more",
+                    "soubor HEIF je poškozený nebo v podobě, kterou program neumí číst"}));
 
 }  // namespace
 }  // namespace galerie
