@@ -24,9 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::TBytes;
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
-
 // The outputs are the twins' decodes (within 12 levels of the JPEG's, see
 // heif_decode_test.cpp) scaled by the same resampler and encoded at quality 90, whose
 // own rounding adds a few levels where the inputs differ: 16.
@@ -41,16 +38,7 @@ protected:
     static void SetUpTestSuite() {
         if (test::HeifEncPath().empty()) return;
         dir_ = new test::TempDir();
-        const TRgbBitmap picture = test::SmoothPicture(kWidth, kHeight);
-        WriteWholeFile(Path("plain.jpg"), test::EncodeBaseline(picture));
-        test::WriteJpegWithExif(Path("dated.jpg"), picture, test::ExifFields::DateTime("2024:06:01 12:34:56"));
-        test::WriteJpegWithExif(Path("sideways.jpg"), test::StoredSideways(picture), test::ExifFields::Orientation(6));
-        WriteWholeFile(Path("p3.jpg"),
-                       test::TaggedJpeg(test::BandBitmap(), test::ProfileBytes(test::DisplayP3LikeProfile().get())));
-        for (const char* stem : {"plain", "dated", "sideways", "p3"})
-            test::EncodeHeifTwin(Path(std::string(stem) + ".jpg"), Path(std::string(stem) + ".heic"));
-        test::EncodeHeifTwin(Path("plain.jpg"), Path("plain.avif"));
-        WriteWholeFile(Path("turned.heic"), test::WithIrot(ReadWholeFile(Path("sideways.heic")), 3));
+        test::MakeHeifTwins(*dir_);
     }
     static void TearDownTestSuite() {
         delete dir_;

@@ -75,9 +75,9 @@ TEST(BrandRecognitionShapes, RefusesWhatIsNoFtypBox) {
     EXPECT_FALSE(IsHeifPhotograph(shortened));
 }
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
-constexpr const char* kDate = "2024:06:01 12:34:56";
+constexpr int kWidth = test::kTwinWidth;
+constexpr int kHeight = test::kTwinHeight;
+constexpr const char* kDate = test::kTwinDate;
 
 // Largest difference of a channel between a twin's decode and its JPEG's: heif-enc codes
 // the JPEG's decoded pixels again at quality 90 with the chroma at half resolution (and
@@ -92,18 +92,7 @@ protected:
     static void SetUpTestSuite() {
         if (test::HeifEncPath().empty()) return;
         dir_ = new test::TempDir();
-        const TRgbBitmap picture = test::SmoothPicture(kWidth, kHeight);
-        WriteWholeFile(Path("plain.jpg"), test::EncodeBaseline(picture));
-        test::WriteJpegWithExif(Path("dated.jpg"), picture, test::ExifFields::DateTime(kDate));
-        test::WriteJpegWithExif(Path("sideways.jpg"), test::StoredSideways(picture), test::ExifFields::Orientation(6));
-        WriteWholeFile(Path("p3.jpg"),
-                       test::TaggedJpeg(test::BandBitmap(), test::ProfileBytes(test::DisplayP3LikeProfile().get())));
-        for (const char* stem : {"plain", "dated", "sideways", "p3"})
-            test::EncodeHeifTwin(Path(std::string(stem) + ".jpg"), Path(std::string(stem) + ".heic"));
-        test::EncodeHeifTwin(Path("plain.jpg"), Path("plain.avif"));
-        // Turned a quarter clockwise when shown (three quarters anticlockwise), as a
-        // phone held upright stores it, while its EXIF record says 6 as well.
-        WriteWholeFile(Path("turned.heic"), test::WithIrot(ReadWholeFile(Path("sideways.heic")), 3));
+        test::MakeHeifTwins(*dir_);
     }
     static void TearDownTestSuite() {
         delete dir_;

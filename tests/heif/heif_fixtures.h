@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "common/colour_profiles.h"
 #include "common/jpeg_fixtures.h"
+#include "common/temp_dir.h"
+#include "gallery/exif_jpeg_fixture.h"
 #include "platform/files.h"
 #include "platform/jpeg_image.h"
 #include "platform/rgb_bitmap.h"
@@ -155,6 +158,27 @@ inline int LargestDifference(const TRgbBitmap& a, const TRgbBitmap& b) {
         for (int i = 0; i < a.Width() * 3; ++i)
             largest = std::max(largest, std::abs(int{a.ScanLine(y)[i]} - int{b.ScanLine(y)[i]}));
     return largest;
+}
+
+inline constexpr int kTwinWidth = 96;
+inline constexpr int kTwinHeight = 64;
+inline constexpr const char* kTwinDate = "2024:06:01 12:34:56";
+
+// The JPEG fixtures and their HEIF twins, in one folder: plain (no EXIF), dated (EXIF
+// DateTime), sideways (stored turned, EXIF orientation 6) and p3 (the band picture with a
+// Display P3 profile) as .jpg and .heic; plain.avif; turned.heic, sideways.heic with an
+// irot box that turns it a quarter clockwise, as a phone held upright stores it, while its
+// EXIF record says 6 as well.
+inline void MakeHeifTwins(const TempDir& dir) {
+    const TRgbBitmap picture = SmoothPicture(kTwinWidth, kTwinHeight);
+    WriteWholeFile(dir.File("plain.jpg"), EncodeBaseline(picture));
+    WriteJpegWithExif(dir.File("dated.jpg"), picture, ExifFields::DateTime(kTwinDate));
+    WriteJpegWithExif(dir.File("sideways.jpg"), StoredSideways(picture), ExifFields::Orientation(6));
+    WriteWholeFile(dir.File("p3.jpg"), TaggedJpeg(BandBitmap(), ProfileBytes(DisplayP3LikeProfile().get())));
+    for (const std::string stem : {"plain", "dated", "sideways", "p3"})
+        EncodeHeifTwin(dir.File(stem + ".jpg"), dir.File(stem + ".heic"));
+    EncodeHeifTwin(dir.File("plain.jpg"), dir.File("plain.avif"));
+    WriteWholeFile(dir.File("turned.heic"), WithIrot(ReadWholeFile(dir.File("sideways.heic")), 3));
 }
 
 }  // namespace galerie::test
