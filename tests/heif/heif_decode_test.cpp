@@ -3,6 +3,10 @@
 // libheif hands over, and damaged files.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -117,6 +121,28 @@ TEST_F(HeifDecode, HeicAndAvifDecodeCloseToTheirJpeg) {
         EXPECT_GE(difference, 0) << "sizes differ: " << decoded.Width() << " x " << decoded.Height();
         EXPECT_LE(difference, kTwinBound);
     }
+}
+
+// A 10-bit HEIC (heif-enc makes one from a 16-bit PNG) decodes to the 8 bits of each
+// 16-bit value's high byte, within the twins' bound.
+TEST_F(HeifDecode, TenBitImagesDecodeToEightBits) {
+    QImage deep(kWidth, kHeight, QImage::Format_RGBX64);
+    TRgbBitmap expected(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const QRgba64 colour = QRgba64::fromRgba64(static_cast<quint16>(600 * x), static_cast<quint16>(900 * y),
+                                                       static_cast<quint16>(30000 + 200 * (x - y)), 65535);
+            deep.setPixelColor(x, y, QColor(colour));
+            std::uint8_t* pixel = expected.ScanLine(y) + x * 3;
+            pixel[0] = static_cast<std::uint8_t>(std::lround(colour.blue() / 257.0));
+            pixel[1] = static_cast<std::uint8_t>(std::lround(colour.green() / 257.0));
+            pixel[2] = static_cast<std::uint8_t>(std::lround(colour.red() / 257.0));
+        }
+    test::TempDir dir;
+    ASSERT_TRUE(deep.save(QString::fromStdString(dir.File("deep.png")), "PNG"));
+    ASSERT_EQ(ReadWholeFile(dir.File("deep.png")).at(24), 16) << "the PNG header's bit depth";
+    test::EncodeHeifTwin(dir.File("deep.png"), dir.File("deep.heic"), {"-b", "10"});
+    EXPECT_LE(test::LargestDifference(test::DecodeFile(dir.File("deep.heic")), expected), kTwinBound);
 }
 
 TEST_F(HeifDecode, RowsAreThePixelsOfTheWholeDecode) {

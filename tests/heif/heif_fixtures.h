@@ -41,8 +41,11 @@ inline constexpr const char* kNoHeifEnc = "heif-enc is missing: install libheif-
 
 // heif-enc at quality 90, the output's suffix choosing HEIC or AVIF; it keeps the JPEG's
 // EXIF record and ICC profile. Its own output goes to /dev/null.
-inline void EncodeHeifTwin(const std::string& jpeg, const std::string& output) {
-    std::vector<std::string> args = {HeifEncPath(), "-q", "90", jpeg, "-o", output};
+inline void EncodeHeifTwin(const std::string& jpeg, const std::string& output,
+                           const std::vector<std::string>& options = {}) {
+    std::vector<std::string> args = {HeifEncPath(), "-q", "90"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {jpeg, "-o", output});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
