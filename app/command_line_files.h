@@ -7,7 +7,8 @@
 namespace galerie {
 
 // The arguments that name existing regular files with a JPEG name (.jpg, .jpeg, .jpe,
-// .jfif in any case), as full paths, in the order given; the others are left out.
+// .jfif in any case) or a HEIF one (.heic, .heif, .hif, .avif), as full paths, in the
+// order given; the others are left out.
 QStringList JpegFilesOf(const QStringList& arguments);
 
 }  // namespace galerie

@@ -13,6 +13,8 @@ constexpr int kPreviewSide = 160;
 // Every name ending that drops and the command line take as a JPEG photograph, offered after
 // the window's own filter entries (which it selects among) so that those stay as they are.
 const QString kAllJpegEndings = QStringLiteral("Fotografie JPEG (*.jpg *.jpeg *.jpe *.jfif)");
+// The same for HEIC and AVIF photographs, in an entry of their own after it.
+const QString kHeifEndings = QStringLiteral("Fotografie HEIC a AVIF (*.heic *.heif *.hif *.avif)");
 
 }  // namespace
 
@@ -64,7 +66,7 @@ void TOpenPictureDialog::ApplyFilter() {
                                                       : parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     const QStringList own = names;
-    if (!names.isEmpty()) names << kAllJpegEndings;
+    if (!names.isEmpty()) names << kAllJpegEndings << kHeifEndings;
     setNameFilters(names);
     if (!own.isEmpty()) {
         const qsizetype index = (filterIndex_ >= 1 && filterIndex_ <= own.size()) ? filterIndex_ - 1 : 0;

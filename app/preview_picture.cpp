@@ -68,6 +68,8 @@ QImage LoadPreviewPicture(const std::string& path) {
     const std::string extension = PictureExtension(path);
     const std::string kind = Lower(extension);
     if (kind == "jpg" || kind == "jpeg") return LoadJpeg(path);
+    // The JPEG image class decodes HEIF files too, recognised by their contents.
+    if (kind == "heic" || kind == "heif" || kind == "hif" || kind == "avif") return LoadJpeg(path);
     if (kind == "bmp") return LoadWithQt(path, "bmp", "Bitmap image is not valid");
     if (kind == "ico") return LoadWithQt(path, "ico", "Icon image is not valid");
     if (kind == "emf" || kind == "wmf") {

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <span>
+#include <vector>
 
 #include "exif/exif_number_text.h"
 #include "exif/exif_tables.h"
 #include "exif/exif_tags.h"
 #include "platform/errors.h"
+#include "platform/heif_image.h"
 
 namespace galerie {
 
@@ -80,6 +83,7 @@ void TExif::Clear() {
     // clang-format on
     Orientation = 0;
     HasExif = false;
+    InHeif = false;
     ExposureProgram = 0;
     PixelXDimension = 0;
     PixelYDimension = 0;
@@ -110,9 +114,36 @@ void TExif::ReadFromFile(const std::string& fileName) {
     SourceFile = std::move(file);
     textBudget_ = kTextBytesPerFile;
 
-    if (!FindApp1()) return;
+    if (IsHeifFile()) {
+        if (!OpenHeifRecord(fileName)) return;
+    } else if (!FindApp1()) {
+        return;
+    }
     ReadTiffHeaderAndIfd0();
     if (ExifIfdOffset != 0) WalkExifIfd();
+}
+
+// Looks at the file's head and puts the file back at its start; a JPEG starts with its
+// own marker, never with an ftyp box, so its reading is not changed by the look.
+bool TExif::IsHeifFile() {
+    std::uint8_t head[kHeifRecognitionBytes];
+    const std::size_t got = SourceFile->Read(head, sizeof head);
+    SourceFile->Seek(0);
+    return IsHeifPhotograph(std::span<const std::uint8_t>(head, got));
+}
+
+// A HEIF file's EXIF record is an item that libheif hands over whole. It is then read
+// from memory as a JPEG's is from the file, with one byte before the TIFF header standing
+// for the last byte of the APP1 identifier.
+bool TExif::OpenHeifRecord(const std::string& fileName) {
+    std::vector<std::uint8_t> record = HeifExifRecord(ReadWholeFile(fileName));
+    if (record.empty()) return false;
+    record.insert(record.begin(), 0);
+    SourceFile = TBinaryFile::FromBytes(std::move(record));
+    HasExif = true;
+    InHeif = true;
+    tiffBase_ = 1;
+    return true;
 }
 
 // Looks for the APP1 marker where a JPEG file normally has it: right after the

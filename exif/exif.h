@@ -32,6 +32,9 @@ public:
     std::string OrientationText;
     std::string Copyright;
     bool HasExif = false;  // an Exif APP1 segment was found
+    // The record came from a HEIF file's Exif item. Such a file turns and mirrors its
+    // image by its own boxes, so the Orientation here only describes it.
+    bool InHeif = false;
     std::string DateTime;  // "YYYY:MM:DD HH:MM:SS" in a well-formed file
     std::string DateTimeOriginal;
     std::string DateTimeDigitized;
@@ -64,11 +67,12 @@ public:
     // Every field cleared.
     TExif();
 
-    // Every text empty, every number and code 0, HasExif false, ExifIfdOffset 0.
+    // Every text empty, every number and code 0, HasExif and InHeif false, ExifIfdOffset 0.
     // BigEndian and SourceFile are left alone.
     void Clear();
 
-    // Fills the fields from the file. A path that names no file changes nothing.
+    // Fills the fields from the file, a JPEG or a HEIF file (whose EXIF record libheif
+    // hands over). A path that names no file changes nothing.
     // A file that cannot be opened throws EFOpenError; a structural short read or a
     // negative seek throws EInOutError, and fields filled before it keep their values.
     // The file is closed on every path.
@@ -80,6 +84,8 @@ private:
     // Bytes the text reader may still read in this ReadFromFile call (see exif.cpp).
     std::int64_t textBudget_ = 0;
 
+    bool IsHeifFile();
+    bool OpenHeifRecord(const std::string& fileName);
     bool FindApp1();
     void ReadTiffHeaderAndIfd0();
     void WalkExifIfd();

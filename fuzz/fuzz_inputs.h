@@ -29,4 +29,7 @@ std::string CheckUpdateRecordsInput(const std::uint8_t* data, std::size_t size);
 // The ICC profile's reassembly from the bytes as a JPEG file, then its sRGB conversion.
 std::string CheckIccProfileInput(const std::uint8_t* data, std::size_t size);
 
+// The bytes as a HEIF file: decode (pixel limit 1 megapixel), rows, EXIF record, ICC profile.
+std::string CheckHeifInput(const std::uint8_t* data, std::size_t size);
+
 }  // namespace galerie::fuzz

@@ -56,7 +56,8 @@ TOrientationTurn TGallery::OrientationTurn(const std::string& source) {
     {
         TExif exif;  // read in every conversion, whether turning is on or not
         exif.ReadFromFile(source);
-        orientation = exif.Orientation;
+        // libheif has already turned a HEIF image as its boxes say: not a second time.
+        orientation = exif.InHeif ? 0 : exif.Orientation;
     }
     TOrientationTurn turn = QuarterTurnFor(orientation);
     // The mode matters only for the codes whose two readings differ.

@@ -27,6 +27,7 @@ class EInOutError : public Exception { using Exception::Exception; };     // sho
 class EFOpenError : public Exception { using Exception::Exception; };     // a file that cannot be opened
 class EFCreateError : public EInOutError { using EInOutError::EInOutError; };  // a file that cannot be created
 class EJPEGError : public Exception { using Exception::Exception; };      // fatal codec error
+class EHeifError : public Exception { using Exception::Exception; };      // a HEIF file libheif cannot read
 class EListError : public Exception { using Exception::Exception; };      // list entry gone
 class EInvalidGraphicOperation : public Exception { using Exception::Exception; };  // bitmap row access
 class EMathError : public Exception { using Exception::Exception; };      // floating-point faults

@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "platform/errors.h"
+#include "platform/heif_failure_reasons.h"
 
 namespace galerie {
 namespace {
@@ -158,6 +159,7 @@ const char* JpegCodeReason(int code) {
 
 std::string CzechReason(const std::string& message) {
     if (message.starts_with(kJpegErrorStart)) return JpegMessageReason(message);
+    if (message.starts_with(kHeifErrorStart)) return HeifMessageReason(message);
     for (const auto& [text, reason] : kMessageReasons)
         if (message == text) return reason;
     for (const auto& [start, reason] : kPrefixReasons)

@@ -249,12 +249,25 @@ std::unique_ptr<TBinaryFile> TBinaryFile::OpenIfExists(const std::string& path) 
     return std::make_unique<TBinaryFile>(TOpened(), std::move(descriptor), st.st_size);
 }
 
+std::unique_ptr<TBinaryFile> TBinaryFile::FromBytes(std::vector<std::uint8_t> bytes) {
+    auto file = std::make_unique<TBinaryFile>(TOpened(), TFileDescriptor(-1), static_cast<std::int64_t>(bytes.size()));
+    file->window_ = std::move(bytes);
+    file->inMemory_ = true;
+    return file;
+}
+
 void TBinaryFile::Seek(std::int64_t position) {
     if (position < 0) throw EInOutError("Invalid seek position");
     position_ = position;
 }
 
 std::size_t TBinaryFile::ReadAt(std::int64_t position, void* buffer, std::size_t count) const {
+    if (inMemory_) {
+        if (position < 0 || position >= size_) return 0;
+        const std::size_t got = std::min(count, static_cast<std::size_t>(size_ - position));
+        std::memcpy(buffer, window_.data() + position, got);
+        return got;
+    }
     bool failed = false;  // a failed read is a short read, as the end of the file is
     return ReadAtMost(descriptor_.Get(), position, buffer, count, failed);
 }

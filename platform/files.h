@@ -89,6 +89,8 @@ public:
     // there, or a folder); a file that exists but cannot be opened, or is no regular file,
     // throws as above.
     static std::unique_ptr<TBinaryFile> OpenIfExists(const std::string& path);
+    // Bytes already in memory read as a file: the EXIF record taken out of a HEIF file.
+    static std::unique_ptr<TBinaryFile> FromBytes(std::vector<std::uint8_t> bytes);
 
     std::int64_t Size() const { return size_; }
     std::int64_t Position() const { return position_; }
@@ -109,6 +111,7 @@ private:
     std::int64_t position_ = 0;
     std::vector<std::uint8_t> window_;  // the file's bytes from windowStart_ on
     std::int64_t windowStart_ = 0;
+    bool inMemory_ = false;  // window_ holds the whole file and there is no descriptor
 };
 
 }  // namespace galerie

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/heif_image.h"
 
 namespace galerie {
 
@@ -120,7 +121,23 @@ TIccProfileRead ReassembleIccProfile(const std::vector<std::span<const std::uint
     return read;
 }
 
-TIccProfileRead ReadIccProfile(std::span<const std::uint8_t> jpeg) { return FromWalk(WalkMarkers(jpeg)); }
+namespace {
+
+// A HEIF file's profile comes whole from libheif; its pixels are always decoded to RGB.
+TIccProfileRead HeifProfileRead(std::span<const std::uint8_t> heif) {
+    TIccProfileRead read;
+    read.components = 3;
+    read.bytes = HeifIccProfile(heif);
+    if (!read.bytes.empty()) read.state = TIccProfileState::Present;
+    return read;
+}
+
+}  // namespace
+
+TIccProfileRead ReadIccProfile(std::span<const std::uint8_t> jpeg) {
+    if (IsHeifPhotograph(jpeg)) return HeifProfileRead(jpeg);
+    return FromWalk(WalkMarkers(jpeg));
+}
 
 TIccProfileRead ReadIccProfileOfFile(const std::string& path) {
     // The markers are at the file's start, almost always within its first 64 KiB; a longer
@@ -133,6 +150,7 @@ TIccProfileRead ReadIccProfileOfFile(const std::string& path) {
         head.resize(length);
         file.Seek(0);
         head.resize(file.Read(head.data(), head.size()));
+        if (IsHeifPhotograph(head)) return HeifProfileRead(ReadWholeFile(path));
         const TMarkerWalk walk = WalkMarkers(head);
         if (walk.reachedScan || head.size() < want || want >= static_cast<std::size_t>(kMaxReadFileBytes))
             return FromWalk(walk);

@@ -28,7 +28,8 @@ struct TIccProfileRead {
 TIccProfileRead ReassembleIccProfile(const std::vector<std::span<const std::uint8_t>>& app2Payloads);
 
 // Walks a JPEG file's markers up to the first scan and reassembles the profile. Bytes that
-// are no JPEG give Absent; a file cut short gives what its head holds.
+// are no JPEG give Absent; a file cut short gives what its head holds. A HEIF file's
+// profile is read by libheif (Absent when it has none or its boxes cannot be read).
 TIccProfileRead ReadIccProfile(std::span<const std::uint8_t> jpeg);
 
 // The same for a file, reading only its head (the markers up to the first scan), not the

@@ -15,6 +15,7 @@ extern "C" {
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/heif_image.h"
 #include "platform/large_memory.h"
 #include "platform/replace_file.h"
 
@@ -191,10 +192,18 @@ void TJPEGImage::LoadFromBytes(std::vector<std::uint8_t> bytes) {
     bitmap_ = TRgbBitmap();
     width_ = height_ = 0;
     progressive_ = false;
+    heif_ = IsHeifPhotograph(data_);
     ReadHeader();
 }
 
 void TJPEGImage::ReadHeader() {
+    if (heif_) {
+        const THeifSize size = HeifPrimarySize(data_);
+        width_ = size.width;
+        height_ = size.height;
+        if (static_cast<std::int64_t>(width_) * height_ > maxPixels_) ThrowTooLarge(width_, height_);
+        return;
+    }
     Decompressor d;
     InstallErrorManager(d.err, kDefaultMaxScans);
     d.cinfo.err = &d.err.pub;
@@ -231,6 +240,10 @@ void TJPEGImage::DecodeTo(TRgbBitmap& bitmap) const {
         bitmap = bitmap_;
         return;
     }
+    if (heif_) {
+        DecodeHeif(data_, maxPixels_, conversion_.get(), bitmap);
+        return;
+    }
     Decompressor d;
     StartDecoding(d, data_, maxPixels_);
     TRgbBitmap out(static_cast<std::int32_t>(d.cinfo.image_width), static_cast<std::int32_t>(d.cinfo.image_height),
@@ -242,6 +255,10 @@ void TJPEGImage::DecodeTo(TRgbBitmap& bitmap) const {
 void TJPEGImage::DecodeRows(std::uint8_t* const* rows, int rowsAtOnce, const std::function<void(int)>& take) const {
     if (rowsAtOnce < 1) throw std::invalid_argument("no rows to decode into");
     if (hasBitmap_) throw std::logic_error("DecodeRows decodes loaded data, not a bitmap taken for encoding");
+    if (heif_) {
+        DecodeHeifRows(data_, maxPixels_, conversion_.get(), rows, rowsAtOnce, take);
+        return;
+    }
     Decompressor d;
     StartDecoding(d, data_, maxPixels_);
     if (!StartDecodeC(d)) ThrowDecodeError(d);

@@ -1,5 +1,8 @@
 // The JPEG image class: holds a file's compressed data, decodes it into a bitmap,
-// takes a bitmap and encodes it. Built on libjpeg (interface 62).
+// takes a bitmap and encodes it. Built on libjpeg (interface 62). A source photograph
+// may also be a HEIF file (HEIC, AVIF), recognised by its bytes: it is then decoded
+// through platform/heif_image.h instead, into the same bitmaps and rows, and encoded as
+// a sequential JPEG.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +24,8 @@ public:
     static constexpr long kDefaultMaxScans = 1000;
 
     // Reads the whole file and its header (width, height, progressive or not).
-    // "Cannot open file ..." when unreadable, "JPEG error #%d" when not a JPEG.
+    // "Cannot open file ..." when unreadable, "JPEG error #%d" when not a JPEG
+    // ("HEIF error #%d.%d" when a HEIF file's boxes cannot be read).
     void LoadFromFile(const std::string& path);
     // As LoadFromFile, from bytes already in memory.
     void LoadFromBytes(std::vector<std::uint8_t> bytes);
@@ -72,6 +76,7 @@ private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     bool progressive_ = false;
+    bool heif_ = false;  // the loaded bytes are a HEIF file
     TRgbBitmap bitmap_;
     bool hasBitmap_ = false;
     std::int64_t maxPixels_ = kDefaultMaxPixels;

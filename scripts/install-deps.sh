@@ -20,6 +20,8 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs
   # colour profiles: reading, comparing and converting them to sRGB
   liblcms2-dev
+  # HEIC and AVIF photographs; heif-enc makes the tests' HEIF twins of JPEG fixtures
+  libheif-dev libheif-examples
   nlohmann-json3-dev libxxhash-dev
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev

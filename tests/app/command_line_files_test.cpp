@@ -29,8 +29,9 @@ TEST(JpegFilesOf, KeepsExistingJpegFilesAsFullPathsInOrder) {
         bool taken;
     };
     const TCase cases[] = {
-        {"b.jpg", true},  {"a.JPG", true},  {"c.jpeg", true},     {"d.JPEG", true}, {"e.jpe", true},
-        {"f.jfif", true}, {"g.png", false}, {"h.jpg.txt", false}, {"jpg", false},
+        {"b.jpg", true},  {"a.JPG", true},  {"c.jpeg", true},     {"d.JPEG", true},   {"e.jpe", true},
+        {"f.jfif", true}, {"g.png", false}, {"h.jpg.txt", false}, {"jpg", false},     {"i.heic", true},
+        {"j.HEIF", true}, {"k.hif", true},  {"l.avif", true},     {"m.heics", false},
     };
     QStringList arguments, expected;
     for (const TCase& c : cases) {

@@ -10,6 +10,7 @@
 #include "common/jpeg_fixtures.h"
 #include "common/temp_dir.h"
 #include "common/testdata.h"
+#include "heif/heif_fixtures.h"
 #include "platform/files.h"
 #include "test_form.h"
 
@@ -51,6 +52,30 @@ TEST(PreviewPicture, ExtensionPicksTheKindWithoutRegardToCase) {
     const QImage bmp = LoadPreviewPicture(dir.File("small.BMP"));
     EXPECT_EQ(bmp.size(), QSize(7, 5));
     EXPECT_EQ(QColor(bmp.pixel(3, 2)), QColor(10, 200, 30));
+}
+
+// HEIC and AVIF rows preview through the same decoder as the run, by their contents: a
+// JPEG named .heic previews as well.
+TEST(PreviewPicture, HeifEndingsPreviewTheirPhotograph) {
+    if (HeifEncPath().empty()) GTEST_SKIP() << kNoHeifEnc;
+    TempDir dir;
+    WriteWholeFile(dir.File("odd.jpg"), EncodeBaseline(SmoothPicture(35, 39)));
+    const QImage jpeg = LoadPreviewPicture(dir.File("odd.jpg"));
+    EncodeHeifTwin(dir.File("odd.jpg"), dir.File("odd.heic"));
+    EncodeHeifTwin(dir.File("odd.jpg"), dir.File("odd.avif"));
+    std::filesystem::copy_file(dir.File("odd.heic"), dir.File("ODD.HIF"));
+    std::filesystem::copy_file(dir.File("odd.avif"), dir.File("odd.heif"));
+    std::filesystem::copy_file(dir.File("odd.jpg"), dir.File("jpeg-inside.heic"));
+    for (const char* name : {"odd.heic", "odd.avif", "ODD.HIF", "odd.heif", "jpeg-inside.heic"}) {
+        const QImage heif = LoadPreviewPicture(dir.File(name));
+        ASSERT_EQ(heif.size(), QSize(35, 39)) << name;
+        // The top left and bottom right corners, within the twins' small coding difference.
+        for (const QPoint at : {QPoint(0, 0), QPoint(34, 38)}) {
+            const QColor a(heif.pixel(at)), b(jpeg.pixel(at));
+            EXPECT_LE(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 24)
+                << name;
+        }
+    }
 }
 
 TEST(Form1Preview, FailuresKeepTheOldPicture) {

@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                                            TTarget{"str_to_int", fuzz::CheckStrToIntInput},
                                            TTarget{"cli_options", fuzz::CheckCliOptionsInput},
                                            TTarget{"update_records", fuzz::CheckUpdateRecordsInput},
-                                           TTarget{"icc_profile", fuzz::CheckIccProfileInput}),
+                                           TTarget{"icc_profile", fuzz::CheckIccProfileInput},
+                                           TTarget{"heif", fuzz::CheckHeifInput}),
                          [](const ::testing::TestParamInfo<TTarget>& info) { return std::string(info.param.name); });
 
 std::vector<fs::path> TestPhotographs() {
