@@ -45,8 +45,11 @@ std::string ModernPhotoCell(const TModernCell& cell) {
     out += " alt=\"" + HtmlEscape(alt) + "\"";
     if (cell.lazy) out += " loading=lazy";
     out += " decoding=async>";
-    // The alt already says the date to a screen reader; the caption is for the eye.
-    if (!date.empty()) out += "<small aria-hidden=true>" + HtmlEscape(date) + "</small>";
+    // The alt already says the date to a screen reader; the caption is for the eye, and
+    // under a narrow preview it goes on two lines before the year.
+    if (!date.empty())
+        out += "<small aria-hidden=true>" + HtmlEscape(date.substr(0, 6)) + "<wbr>" + HtmlEscape(date.substr(6)) +
+               "</small>";
     return out + "</a>";
 }
 

@@ -29,10 +29,11 @@ TEST(ModernPhotoCell, WritesLinkProportionsSizeAltLazinessAndShortDate) {
          {"obr/", "obr/", "003", 3, 300, TFrameSize{120, 90}, "", false},
          "<a href=obr/003.jpg style=--r:1.33><img src=obr/003_nahled.jpg width=120 height=90 alt=\"Fotografie 3 z "
          "300\" decoding=async></a>"},
-        {"later row, portrait, dated: the date in the alt and, hidden from screen readers, below",
+        {"later row, portrait, dated: the date in the alt and, hidden from screen readers, below, breakable before the "
+         "year",
          {"obr/", "obr/", "012", 12, 40, TFrameSize{68, 90}, "2010:05:28 09:03:00", true},
          "<a href=obr/012.jpg style=--r:.76><img src=obr/012_nahled.jpg width=68 height=90 alt=\"Fotografie 12 z "
-         "40, 28.05.2010\" loading=lazy decoding=async><small aria-hidden=true>28.05.2010</small></a>"},
+         "40, 28.05.2010\" loading=lazy decoding=async><small aria-hidden=true>28.05.<wbr>2010</small></a>"},
         {"size unknown: no proportions, width or height rather than wrong ones",
          {"obr/", "obr/", "001", 1, 1, std::nullopt, "", true},
          "<a href=obr/001.jpg><img src=obr/001_nahled.jpg alt=\"Fotografie 1 z 1\" loading=lazy decoding=async></a>"},
@@ -40,7 +41,7 @@ TEST(ModernPhotoCell, WritesLinkProportionsSizeAltLazinessAndShortDate) {
          {"f\"<x> =/", "f\"<x> =/", "p'&", 2, 2, TFrameSize{1, 1}, "<b>\":&':<i x", false},
          "<a href=f%22%3Cx%3E%20%3D/p%27%26.jpg style=--r:1><img src=f%22%3Cx%3E%20%3D/p%27%26_nahled.jpg width=1 "
          "height=1 alt=\"Fotografie 2 z 2, &lt;i.&amp;&#39;.&lt;b&gt;&quot;\" decoding=async><small "
-         "aria-hidden=true>&lt;i.&amp;&#39;.&lt;b&gt;&quot;</small></a>"},
+         "aria-hidden=true>&lt;i.&amp;&#39;.<wbr>&lt;b&gt;&quot;</small></a>"},
     };
     for (const CellCase& c : cases) {
         SCOPED_TRACE(c.name);
