@@ -23,9 +23,15 @@ struct TModernCell {
 // empty when it would have no caption (10 characters or fewer).
 std::string ShortDate(const std::string& dateTime);
 
-// The cell's content: link, preview with width, height, alt ("Fotografie 3 z 300" and the
-// short date), lazy loading when asked and asynchronous decoding, then the date caption.
-// Addresses are URL paths (page_address.h); every text is HTML-escaped.
+// Width / height rounded to hundredths, as CSS reads a number: "1.33", ".75", "2"; empty
+// when it rounds to 0 or a side is not positive.
+std::string AspectRatioText(const TFrameSize& size);
+
+// The cell's content: a link carrying the preview's proportions (--r, for the theme's
+// grid) around the preview with width, height, alt ("Fotografie 3 z 300" and the short
+// date), lazy loading when asked and asynchronous decoding, then the short date as its
+// caption. Addresses are URL paths (page_address.h), written unquoted; every text is
+// HTML-escaped.
 std::string ModernPhotoCell(const TModernCell& cell);
 
 }  // namespace galerie

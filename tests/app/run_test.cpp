@@ -207,7 +207,7 @@ TEST_F(RunFixture, ThemeFilesPastedIntoTheTextBoxesGiveTheCommandLinesModernHead
     EXPECT_EQ(windowParts[0], cliParts[0]);
     EXPECT_EQ(windowParts[2], cliParts[2]);
     EXPECT_NE(windowParts[1].find("<a href=\"javascript:display('obr/001.jpg')\">"), std::string::npos);
-    EXPECT_NE(cliParts[1].find("<a href=\"obr/001.jpg\">"), std::string::npos);
+    EXPECT_NE(cliParts[1].find("<a href=obr/001.jpg "), std::string::npos);
     EXPECT_EQ(windowPage.substr(0, 17), "<!DOCTYPE html>\r\n");
 }
 

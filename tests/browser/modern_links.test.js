@@ -23,8 +23,9 @@ const { photos, testDataDir, ownCache, makeGallery, serveFolder, launchChromium 
 const galerieCli = process.argv[2];
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const themeFolder = path.join(__dirname, '..', '..', 'themes', 'modern');
-// Enough photographs that a phone's first screen shows a small part of them.
-const extra = 40;
+// Enough photographs that a phone's first screen, and the distance below it within which
+// the browser loads a lazy preview, show a part of them.
+const extra = 120;
 const count = photos.length + 1 + extra;  // the fixture's photographs, its hostile one, then the extra ones
 const perRow = 7;                         // the default row of the table
 
@@ -63,9 +64,12 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // The photograph cells of the page's source: link, preview and its attributes.
 function sourceCells() {
   const html = galleryFile('index.htm').toString('utf8');
-  return [...html.matchAll(/<TD><a href="([^"]*)"><img ([^>]*)><\/a>/g)].map((m) => ({
-    href: m[1],
-    attributes: Object.fromEntries([...m[2].matchAll(/([a-z]+)="([^"]*)"/g)].map((a) => [a[1], a[2]])),
+  // Values are quoted, or unquoted when they hold no blank.
+  const attributes = (text) => Object.fromEntries([...text.matchAll(/([a-z-]+)=(?:"([^"]*)"|([^\s"'=<>`]+))/g)]
+    .map((a) => [a[1], a[2] === undefined ? a[3] : a[2]]));
+  return [...html.matchAll(/<TD><a ([^>]*)><img ([^>]*)>/g)].map((m) => ({
+    href: attributes(m[1]).href,
+    attributes: attributes(m[2]),
   }));
 }
 
@@ -134,7 +138,7 @@ function photoArgs() {
 
 const screens = [
   { name: 'phone 390 x 844', options: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true,
-    deviceScaleFactor: 2 }, maxPreviewsAtLoad: 30 },
+    deviceScaleFactor: 2 }, lazyDistance: 1250 },
   { name: 'desktop 1280 x 800', options: { viewport: { width: 1280, height: 800 } } },
 ];
 
@@ -163,9 +167,14 @@ for (const screen of screens) {
     await sleep(300);
     const shifts = await page.evaluate(() => window.__shifts);
     assert.equal(shifts.reduce((sum, e) => sum + e.value, 0), 0, `cumulative layout shift: ${JSON.stringify(shifts)}`);
-    if (screen.maxPreviewsAtLoad)
-      assert.ok(previews.length <= screen.maxPreviewsAtLoad, `${previews.length} previews asked for before a scroll`);
-    if (screen.maxPreviewsAtLoad) assert.ok(previews.length < count, 'some previews wait for a scroll');
+    if (screen.lazyDistance) {
+      // Chromium asks for a lazy preview within 1250 px below the screen. With three or more
+      // previews to a row that holds more than 30 on a phone, but never the whole page.
+      const near = await page.evaluate((distance) => [...document.querySelectorAll('td img')]
+        .filter((img) => img.getBoundingClientRect().top < window.innerHeight + distance).length, screen.lazyDistance);
+      assert.ok(previews.length <= near, `${previews.length} previews asked for before a scroll, ${near} near`);
+      assert.ok(previews.length < count, 'some previews wait for a scroll');
+    }
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -290,9 +299,12 @@ describe('no jumps', () => {
       }),
     }));
     const before = await where();
-    const link = page.locator('td a').nth(perRow * 2 + 1);
-    await link.click();
-    await viewerShows(page, perRow * 2 + 2);
+    // A preview on the screen as it is, so the click scrolls nothing itself.
+    const k = await page.evaluate(() => [...document.querySelectorAll('td a')]
+      .findIndex((a) => a.getBoundingClientRect().top >= 0)) + 1;
+    assert.ok(k > 1, 'the page is scrolled past its first previews');
+    await page.locator('td a').nth(k - 1).click();
+    await viewerShows(page, k);
     assert.deepEqual(await where(), before, 'while open');
     await page.keyboard.press('Escape');
     await viewerClosed(page);

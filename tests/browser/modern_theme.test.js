@@ -44,8 +44,9 @@ after(async () => {
 
 const stem = (k) => String(k).padStart(3, '0');
 const galleryFile = (relative) => fs.readFileSync(path.join(galleryDir, relative));
-// A caption as the page shows it: white space collapsed.
-const shownCaption = (k) => (expectedCaptions[k - 1] || '').replace(/\s+/g, ' ').trim();
+// The short date the page shows for photograph k: day.month.year of its caption, or none.
+const shortDate = (caption) => (caption ? caption.slice(0, 10) : null);
+const shownCaption = (k) => shortDate(expectedCaptions[k - 1]) || '';
 
 // A page of a new browser context that records every script error, console error, pop-up,
 // dialog box and request that leaves the gallery.
@@ -159,7 +160,7 @@ for (const screen of screens) {
       if (context) await context.close();
     });
 
-    test('every preview loads at its own size, and nothing scrolls sideways', async () => {
+    test('every preview loads at its own size and is shown in its proportions, and nothing scrolls sideways', async () => {
       const previews = await page.$$eval('td a img', (imgs) => imgs.map((img) => ({
         src: img.getAttribute('src'), complete: img.complete,
         natural: { width: img.naturalWidth, height: img.naturalHeight },
@@ -170,7 +171,9 @@ for (const screen of screens) {
         assert.equal(p.src, `obr/${stem(i + 1)}_nahled.jpg`);
         assert.ok(p.complete && p.natural.width > 0, `${p.src} did not load`);
         assert.deepEqual(p.natural, frameSize(galleryFile(p.src)), p.src);
-        assert.deepEqual(p.shown, p.natural, `${p.src} shown at its own size`);
+        // The grid scales each preview to fill its row, never distorting it.
+        assert.ok(Math.abs(p.shown.height - (p.shown.width * p.natural.height) / p.natural.width) <= 1,
+          `${p.src} shown ${JSON.stringify(p.shown)}, natural ${JSON.stringify(p.natural)}`);
       });
       const widths = await page.evaluate(() => ({
         page: document.documentElement.scrollWidth, screen: document.documentElement.clientWidth,
@@ -252,7 +255,7 @@ for (const screen of screens) {
     });
 
     if (screen.touch) {
-      test('a horizontal swipe moves to the neighbour, a vertical one does not', async () => {
+      test('a horizontal swipe moves to the neighbour, an upward one does not, a downward one closes', async () => {
         await page.locator('td a').first().tap();
         await assertShows(page, 1);
         const cdp = await context.newCDPSession(page);
@@ -266,23 +269,23 @@ for (const screen of screens) {
         };
         await swipe({ x: 300, y: 420 }, { x: 80, y: 430 });  // right to left: the next one
         await assertShows(page, 2);
-        await swipe({ x: 200, y: 300 }, { x: 210, y: 600 });  // downwards: no move
+        await swipe({ x: 200, y: 600 }, { x: 210, y: 300 });  // upwards: no move
         await swipe({ x: 80, y: 420 }, { x: 300, y: 410 });   // left to right: the previous one
         await assertShows(page, 1);
+        await swipe({ x: 200, y: 300 }, { x: 210, y: 600 });  // downwards: closed
         await cdp.detach();
-        await page.keyboard.press('Escape');
         await viewerIsClosed(page);
       });
     }
 
     test('a date caption holding markup shows as text and runs nothing, in the grid and the viewer', async () => {
       const cells = await page.$$eval('td:has(a)', (tds) => tds.map((td) => ({
-        caption: td.querySelector('font') ? td.querySelector('font').textContent : null,
+        caption: td.querySelector('small') ? td.querySelector('small').textContent : null,
         images: td.querySelectorAll('img').length,
         scripts: td.querySelectorAll('script').length,
       })));
-      assert.deepEqual(cells.map((c) => c.caption), expectedCaptions);
-      assert.deepEqual(cells.at(-1), { caption: expectedCaptions.at(-1), images: 1, scripts: 0 });
+      assert.deepEqual(cells.map((c) => c.caption), expectedCaptions.map(shortDate));
+      assert.deepEqual(cells.at(-1), { caption: shortDate(expectedCaptions.at(-1)), images: 1, scripts: 0 });
       await page.locator('td a').last().click();
       await assertShows(page, count);
       assert.equal(await scriptRanFromCaption(page), false);
@@ -315,7 +318,7 @@ describe('modern page at the narrowest widths', () => {
       const layout = await page.evaluate(() => ({
         page: document.documentElement.scrollWidth, screen: document.documentElement.clientWidth,
         firstRowTops: [...document.querySelectorAll('td a img')].slice(0, 2)
-          .map((img) => Math.round(img.closest('td').getBoundingClientRect().top)),
+          .map((img) => Math.round(img.closest('a').getBoundingClientRect().top)),
       }));
       assert.ok(layout.page <= layout.screen, `page ${layout.page} px wide on a ${layout.screen} px screen`);
       if (width >= 360) assert.equal(layout.firstRowTops[0], layout.firstRowTops[1], `two in a row at ${width} px`);

@@ -1,7 +1,8 @@
 'use strict';
 // Writes the README's pictures of the two page themes: a gallery of the test photographs
 // (dates on) as the classic and the modern page on a desktop screen, and the modern page
-// and its viewer on a phone. Not a test; run it by hand from the build's browser folder:
+// and its viewer on a phone. Not a test; scripts/readme-pictures.sh runs it, or by hand
+// from the build's browser folder:
 //
 //   cd build/tests/browser && NODE_PATH=$PWD/node_modules \
 //     node ../../../tests/browser/readme_screenshots.js ../../cli/galerie-cli ../../../doc

@@ -233,9 +233,10 @@ TEST_F(GalerieCli, ModernThemeWritesItsOwnCellsInTheClassicRows) {
     EXPECT_NE(table(classic).find("<TD>&nbsp;</TD>"), std::string::npos);  // the filler is there too
     EXPECT_EQ(layout(table(modern)), layout(table(classic)));
     for (const char* k : {"1", "2"}) {
-        const std::string cell = std::string("<TD><a href=\"obr/00") + k + ".jpg\"><img src=\"obr/00" + k +
-                                 "_nahled.jpg\" width=\"120\" height=\"90\" alt=\"Fotografie " + k +
-                                 " z 2, 08.11.2000\" decoding=\"async\"></a>";
+        const std::string cell =
+            std::string("<TD><a href=obr/00") + k + ".jpg style=--r:1.33><img src=obr/00" + k +
+            "_nahled.jpg width=120 height=90 alt=\"Fotografie " + k +
+            " z 2, 08.11.2000\" decoding=async><small aria-hidden=true>08.11.<wbr>2000</small></a>";
         EXPECT_NE(table(modern).find(cell), std::string::npos) << cell;
     }
     EXPECT_EQ(table(modern).find("javascript:"), std::string::npos);
