@@ -20,6 +20,8 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs
   # colour profiles: reading, comparing and converting them to sRGB
   liblcms2-dev
+  # the CMYK profile a CMYK photograph without one converts through (default_cmyk.icc)
+  libgs-common
   nlohmann-json3-dev libxxhash-dev
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev

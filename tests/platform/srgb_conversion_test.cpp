@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/colour_profiles.h"
+#include "common/colour_space_jpeg.h"
 
 namespace galerie {
 namespace {
@@ -100,10 +101,38 @@ TEST(SrgbConversionFor, GreyPhotographsConvertThroughAGreyProfile) {
     EXPECT_EQ(row[255 * 3], 255);
 }
 
+// Four inks a pixel go in, three bytes in the decoder's order come out: the numbers lcms
+// gives for the same inks converted to red, green, blue.
+TEST(SrgbConversionFor, CmykRowsConvertIntoTheDecodersOrder) {
+    const test::Profile inks = test::PlainInksCmykProfile();
+    const test::Profile srgb = test::SrgbProfile();
+    const TSrgbChoice choice = SrgbConversionFor(test::ProfileBytes(inks.get()), TDecodedColours::Cmyk);
+    ASSERT_NE(choice.conversion, nullptr);
+    EXPECT_EQ(choice.conversion->Input(), TDecodedColours::Cmyk);
+    constexpr int kWidth = 300;
+    Bytes cmyk(kWidth * 4), bgr(kWidth * 3, 0xEE);
+    for (int x = 0; x < kWidth; ++x) {
+        cmyk[x * 4] = static_cast<std::uint8_t>(x * 3);
+        cmyk[x * 4 + 1] = static_cast<std::uint8_t>(x * 7);
+        cmyk[x * 4 + 2] = static_cast<std::uint8_t>(255 - x);
+        cmyk[x * 4 + 3] = static_cast<std::uint8_t>(x / 3);
+    }
+    cmsHTRANSFORM t = cmsCreateTransform(inks.get(), TYPE_CMYK_8, srgb.get(), TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_BLACKPOINTCOMPENSATION);
+    ASSERT_NE(t, nullptr);
+    Bytes expected(kWidth * 3);
+    cmsDoTransform(t, cmyk.data(), expected.data(), kWidth);
+    cmsDeleteTransform(t);
+    choice.conversion->ConvertCmykRow(cmyk.data(), bgr.data(), kWidth);
+    for (int x = 0; x < kWidth; ++x)
+        for (int c = 0; c < 3; ++c) ASSERT_EQ(bgr[x * 3 + c], expected[x * 3 + 2 - c]) << x << " " << c;
+}
+
 TEST(SrgbConversionFor, UnusableProfilesSayWhy) {
     const test::Profile grey = test::Grey22Profile();
     const test::Profile lab(cmsCreateLab4Profile(nullptr));
     const test::Profile adobe = test::AdobeRgbLikeProfile();
+    const test::Profile plainInks = test::PlainInksCmykProfile();
     Bytes cut = test::ProfileBytes(adobe.get());
     cut.resize(cut.size() / 2);
     const struct {
@@ -116,6 +145,10 @@ TEST(SrgbConversionFor, UnusableProfilesSayWhy) {
         {"grey profile on RGB rows", test::ProfileBytes(grey.get()), TDecodedColours::Rgb},
         {"Lab profile", test::ProfileBytes(lab.get()), TDecodedColours::Rgb},
         {"Lab profile on grey rows", test::ProfileBytes(lab.get()), TDecodedColours::Grey},
+        {"RGB profile on CMYK rows", test::ProfileBytes(adobe.get()), TDecodedColours::Cmyk},
+        {"grey profile on CMYK rows", test::ProfileBytes(grey.get()), TDecodedColours::Cmyk},
+        {"CMYK profile on RGB rows", test::ProfileBytes(plainInks.get()), TDecodedColours::Rgb},
+        {"CMYK profile on grey rows", test::ProfileBytes(plainInks.get()), TDecodedColours::Grey},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
