@@ -80,8 +80,11 @@ TSrgbChoice MakeChoice(const std::vector<std::uint8_t>& bytes, TDecodedColours c
     if (IsSrgb(profile.get())) return {};
     const TProfile srgb(cmsCreate_sRGBProfile());
     if (!srgb) return Unusable("no sRGB profile could be made");
-    cmsHTRANSFORM transform = cmsCreateTransform(profile.get(), inputFormat, srgb.get(), TYPE_BGR_8,
-                                                 INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION);
+    // Without the cache of the last pixel: a photograph's neighbours seldom repeat exactly,
+    // and comparing each pixel with the last cost more than it saved (the results are the same).
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(profile.get(), inputFormat, srgb.get(), TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC,
+                           cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE);
     if (transform == nullptr) return Unusable("no conversion to sRGB can be made from the profile");
     return {std::make_shared<const TSrgbConversion>(transform, colours), {}};
 }

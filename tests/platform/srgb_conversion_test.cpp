@@ -79,6 +79,37 @@ TEST(SrgbConversionFor, RowsConvertInTheDecodersOrderInPlace) {
         for (int c = 0; c < 3; ++c) ASSERT_EQ(bgr[x * 3 + c], expected[x * 3 + 2 - c]) << x << " " << c;
 }
 
+// Every one of the 2^24 colours converts to the bytes of Little CMS's transform as it is
+// made by default (with its cache of the last pixel): what the conversion does to be fast
+// changes no byte.
+TEST(SrgbConversionFor, EveryColourGivesTheBytesOfLittleCmssDefaultTransform) {
+    const test::Profile built = test::AdobeRgbLikeProfile();
+    const Bytes bytes = test::ProfileBytes(built.get());
+    // Read back from its bytes, as the conversion reads it: saving rounds its numbers.
+    const test::Profile adobe(cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size())));
+    const test::Profile srgb = test::SrgbProfile();
+    const TSrgbChoice choice = SrgbConversionFor(bytes, TDecodedColours::Rgb);
+    ASSERT_NE(choice.conversion, nullptr);
+    cmsHTRANSFORM t = cmsCreateTransform(adobe.get(), TYPE_BGR_8, srgb.get(), TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_BLACKPOINTCOMPENSATION);
+    ASSERT_NE(t, nullptr);
+    constexpr int kWidth = 65536;  // one row: every blue and green of one red
+    Bytes row(kWidth * 3), expected(kWidth * 3);
+    int differing = 0;
+    for (int red = 0; red < 256; ++red) {
+        for (int i = 0; i < kWidth; ++i) {
+            row[i * 3] = static_cast<std::uint8_t>(i & 0xFF);
+            row[i * 3 + 1] = static_cast<std::uint8_t>(i >> 8);
+            row[i * 3 + 2] = static_cast<std::uint8_t>(red);
+        }
+        cmsDoTransform(t, row.data(), expected.data(), kWidth);
+        choice.conversion->ConvertRow(row.data(), kWidth);
+        differing += row != expected;
+    }
+    cmsDeleteTransform(t);
+    EXPECT_EQ(differing, 0);
+}
+
 // A greyscale photograph's equal channels convert through a grey profile to equal channels.
 TEST(SrgbConversionFor, GreyPhotographsConvertThroughAGreyProfile) {
     const test::Profile grey = test::Grey22Profile();
