@@ -2,9 +2,12 @@
 # Whole-run benchmark: galerie-cli against decoding every photograph once (djpeg -dct float,
 # the floor) and against ImageMagick producing the same two images, all in one run, on the
 # corpus of 12 photographs of 12-24 megapixels. Prints medians and the target ratios.
+# The cost of --colour srgb is measured on the same photographs with an Adobe RGB
+# (1998)-compatible profile attached to each (bench/attach-profile.py, pixels untouched),
+# against --colour ignore on those files.
 #
-#   bench/run-bench.sh [ROUNDS]        (default 4 rounds; needs the build in build/; 4 or 8
-#                                      rounds balance the order fully, 10 with BASELINE_CLI)
+#   bench/run-bench.sh [ROUNDS]        (default 6 rounds; needs the build in build/; 6 or 12
+#                                      rounds balance the order fully, 14 with BASELINE_CLI)
 #
 #   GALERIE_CLI=path    the build to measure (default build/cli/galerie-cli)
 #   BASELINE_CLI=path   an earlier build: its files for the corpus must be byte for byte
@@ -16,7 +19,7 @@
 # times on a shared machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds=${1:-4}
+rounds=${1:-6}
 corpus=${CORPUS:-/tmp/perfcorpus}
 cli=${GALERIE_CLI:-build/cli/galerie-cli}
 baseline=${BASELINE_CLI:-}
@@ -32,6 +35,11 @@ scripts/install-deps.sh bench
 [ -z "$baseline" ] || [ -x "$baseline" ] || { echo "BASELINE_CLI $baseline is not a program"; exit 1; }
 
 photos=("$corpus"/*.jpg)
+# Ghostscript's Adobe RGB (1998)-compatible profile, from libgs-common (a dependency).
+wide_profile=/usr/share/color/icc/ghostscript/a98.icc
+mkdir "$work/tagged"
+for p in "${photos[@]}"; do python3 bench/attach-profile.py "$wide_profile" "$p" "$work/tagged/${p##*/}"; done
+tagged=("$work/tagged"/*.jpg)
 
 # Runs a command under /usr/bin/time; prints "user system wall maxrss_kb".
 measure() {
@@ -52,7 +60,7 @@ export -f decode_all magick_all
 export work
 
 declare -A user sys wall rss
-names=(djpeg galerie galerie1 galerie2 magick)
+names=(djpeg galerie galerie1 galerie2 colour_ignore colour_srgb magick)
 [ -z "$baseline" ] || names+=(baseline1)
 for name in "${names[@]}"; do user[$name]=""; sys[$name]=""; wall[$name]=""; rss[$name]=""; done
 record() {  # name, then the command
@@ -69,6 +77,8 @@ run_one() {
     galerie1) record galerie1 "$cli" -q --jobs 1 -o "$work/g1/" "${photos[@]}" ;;
     galerie2) record galerie2 "$cli" -q --jobs 2 -o "$work/g2/" "${photos[@]}" ;;
     baseline1) record baseline1 "$baseline" -q --jobs 1 -o "$work/b1/" "${photos[@]}" ;;
+    colour_ignore) record colour_ignore "$cli" -q --jobs 1 --colour ignore -o "$work/ci/" "${tagged[@]}" ;;
+    colour_srgb) record colour_srgb "$cli" -q --jobs 1 --colour srgb -o "$work/cs/" "${tagged[@]}" ;;
   esac
 }
 # The order of the programs changes from round to round so that each program follows each
@@ -76,7 +86,7 @@ run_one() {
 # program's exit gets that program's freed pages cold from the host, and a fixed (or merely
 # rotated) order would charge this to whichever program always comes next. The orders are
 # the rows of a Williams design: n rounds for an even count of programs, 2n for an odd one.
-order=(djpeg galerie galerie1 galerie2)
+order=(djpeg galerie galerie1 galerie2 colour_ignore colour_srgb)
 [ -z "$baseline" ] || order+=(baseline1)
 n=${#order[@]}
 first=(0)
@@ -120,13 +130,15 @@ same_files() {  # folder, folder: yes when every image and the page are byte for
 }
 largest=$(for p in "${photos[@]}"; do identify -format '%[fx:w*h*3]\n' "$p" 2>/dev/null || true; done | sort -g | tail -1)
 c_dj=$(cpu_of djpeg); c_g=$(cpu_of galerie); c_g1=$(cpu_of galerie1); c_m=$(cpu_of magick)
+c_ci=$(cpu_of colour_ignore); c_cs=$(cpu_of colour_srgb)
 s_g1=$(echo "${sys[galerie1]}" | median)
 w1=$(echo "${wall[galerie1]}" | median); w2=$(echo "${wall[galerie2]}" | median)
 rss1=$(echo "${rss[galerie1]}" | median); rss2=$(echo "${rss[galerie2]}" | median)
 same12=$(same_files "$work/g1" "$work/g2")
 if [ -n "$baseline" ]; then same_b=$(same_files "$work/b1" "$work/g1"); c_b1=$(cpu_of baseline1); else same_b=-; c_b1=0; fi
 awk -v dj="$c_dj" -v g="$c_g" -v g1="$c_g1" -v s1="$s_g1" -v m="$c_m" -v w1="$w1" -v w2="$w2" \
-    -v rss1="$rss1" -v rss2="$rss2" -v big="$largest" -v same12="$same12" -v sameb="$same_b" -v b1="$c_b1" '
+    -v rss1="$rss1" -v rss2="$rss2" -v big="$largest" -v same12="$same12" -v sameb="$same_b" -v b1="$c_b1" \
+    -v ci="$c_ci" -v cs="$c_cs" '
 function verdict(met) { return met ? "MET" : "MISSED" }
 BEGIN {
   limit1 = (1.5 * big + 64 * 1048576) / 1024;
@@ -143,4 +155,5 @@ BEGIN {
   printf "5. cpu ImageMagick / galerie-cli                     : %.2fx  (target >= 5)     %s\n", m / g, verdict(m / g >= 5);
   printf "6. wall --jobs 2 / --jobs 1                          : %.2fx  (target <= 0.6)   %s\n", w2 / w1, verdict(w2 / w1 <= 0.6);
   printf "7. peak rss --jobs 2: %.0f MB, limit 2 x 2 x largest decoded + 64 MB = %.0f MB  %s\n", rss2 / 1024, limit2 / 1024, verdict(rss2 <= limit2);
+  printf "8. cpu --colour srgb / ignore, a profile on each      : %.2fx  (target <= 1.10)  %s\n", cs / ci, verdict(cs / ci <= 1.10);
 }'

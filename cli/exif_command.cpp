@@ -2,10 +2,12 @@
 
 #include <exception>
 
+#include "cli/profile_lines.h"
 #include "exif/exif.h"
 #include "exif/exif_print.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/icc_profile.h"
 
 namespace galerie::cli {
 
@@ -14,11 +16,13 @@ int RunExifCommand(const std::vector<std::string>& files, std::ostream& out, std
     bool firstRecord = true;
     for (const std::string& file : files) {
         TExif exif;
+        TIccProfileRead profile;
         try {
             // The reader passes over a path that names no file; here it is an error,
             // reported with the platform's open message (which names the file).
             if (!FileExists(file)) TBinaryFile missing(file);
             exif.ReadFromFile(file);
+            profile = ReadIccProfileOfFile(file);
         } catch (const EFOpenError& e) {
             err << "galerie-cli: " << e.what() << '\n';
             status = 1;
@@ -32,6 +36,7 @@ int RunExifCommand(const std::vector<std::string>& files, std::ostream& out, std
         firstRecord = false;
         out << "File: " << file << '\n';
         PrintExif(exif, out);
+        PrintIccProfile(profile, out);
     }
     return status;
 }

@@ -1,28 +1,57 @@
 #include "gallery/photograph_colour.h"
 
+#include "platform/default_cmyk_profile.h"
+#include "platform/errors.h"
+
 namespace galerie {
 
-TPhotographColour PhotographColour(TColourMode mode, const TIccProfileRead& profile) {
+namespace {
+
+// The frame's four components are CMYK or YCCK: such a photograph decodes only through a
+// conversion, so srgb gives it one even without a profile of its own.
+bool IsCmyk(const TIccProfileRead& profile) { return profile.components == 4; }
+
+TDecodedColours DecodedColoursOf(const TIccProfileRead& profile) {
+    // A greyscale photograph decodes to equal channels, which a grey profile converts.
+    if (profile.components == 1) return TDecodedColours::Grey;
+    return IsCmyk(profile) ? TDecodedColours::Cmyk : TDecodedColours::Rgb;
+}
+
+}  // namespace
+
+TPhotographColour PhotographColour(TColourMode mode, const TIccProfileRead& profile, const std::string& cmykFallback) {
     TPhotographColour colour;
-    if (mode == TColourMode::Ignore || profile.state == TIccProfileState::Absent) return colour;
+    if (mode == TColourMode::Ignore) return colour;
+    const bool cmykToSrgb = mode == TColourMode::Srgb && IsCmyk(profile);
+    if (profile.state == TIccProfileState::Absent && !cmykToSrgb) return colour;
     if (profile.state == TIccProfileState::Damaged) {
         colour.warning = "its ICC profile is damaged (" + profile.damage + ") and is left out";
-        return colour;
+        if (!cmykToSrgb) return colour;
     }
     if (mode == TColourMode::Keep) {
         colour.embedded = profile.bytes;
         return colour;
     }
-    // A greyscale photograph decodes to equal channels, which a grey profile converts.
-    const TDecodedColours decoded = profile.components == 1 ? TDecodedColours::Grey : TDecodedColours::Rgb;
-    TSrgbChoice choice = SrgbConversionFor(profile.bytes, decoded);
-    if (!choice.problem.empty())
-        colour.warning = "its ICC profile cannot be used (" + choice.problem + ") and is left out";
-    colour.conversion = std::move(choice.conversion);
+    if (profile.state == TIccProfileState::Present) {
+        TSrgbChoice choice = SrgbConversionFor(profile.bytes, DecodedColoursOf(profile));
+        if (!choice.problem.empty())
+            colour.warning = "its ICC profile cannot be used (" + choice.problem + ") and is left out";
+        colour.conversion = std::move(choice.conversion);
+    }
+    if (cmykToSrgb && !colour.conversion) {
+        TSrgbChoice fallback = SrgbConversionFor(DefaultCmykProfile(cmykFallback), TDecodedColours::Cmyk);
+        if (!fallback.conversion)
+            throw EFOpenError("The CMYK colour profile \"" + cmykFallback + "\" cannot be used (" + fallback.problem +
+                              ")");
+        colour.conversion = std::move(fallback.conversion);
+    }
     return colour;
 }
 
 std::string ColourRecipe(TColourMode mode, const TIccProfileRead& profile) {
+    // A CMYK photograph converts under srgb whatever it carries, and fails otherwise; its
+    // recipe needs no look at the profile the run will read.
+    if (mode == TColourMode::Srgb && IsCmyk(profile)) return "srgb";
     const TPhotographColour colour = PhotographColour(mode, profile);
     if (colour.conversion) return "srgb";
     if (!colour.embedded.empty()) return "keep";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gallery/gallery_settings.h"
+#include "platform/default_cmyk_profile.h"
 #include "platform/icc_profile.h"
 #include "platform/srgb_conversion.h"
 
@@ -20,7 +21,10 @@ struct TPhotographColour {
     std::string warning;                                // why a profile is left unused; empty when none is
 };
 
-TPhotographColour PhotographColour(TColourMode mode, const TIccProfileRead& profile);
+// Under srgb a CMYK photograph converts through its own profile or, without a usable one,
+// through the CMYK profile at `cmykFallback`, whose absence is an error.
+TPhotographColour PhotographColour(TColourMode mode, const TIccProfileRead& profile,
+                                   const std::string& cmykFallback = kDefaultCmykProfilePath);
 
 // The mode's word in an output's recipe: empty when the outputs are those of ignore (no
 // profile, a damaged or unusable one, or an sRGB one under srgb).

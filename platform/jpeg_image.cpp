@@ -115,23 +115,49 @@ bool ReadHeaderC(Decompressor& d, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-void SetDecodeParameters(Decompressor& d) {
+// How the decoder's rows become the bitmap's: as they come, converted in place, or, for a
+// CMYK photograph, decoded as inks into a row of their own and converted into the bitmap's.
+struct RowColours {
+    const TSrgbConversion* conversion = nullptr;
+    bool cmyk = false;
+    bool invertedInks = false;     // Adobe's CMYK: 0 for full ink
+    std::uint8_t* inks = nullptr;  // one row of 4 bytes a pixel, when cmyk
+};
+
+// Where libjpeg writes the row that ends up in `row`.
+JSAMPROW DecodeTarget(const RowColours& colours, std::uint8_t* row) { return colours.cmyk ? colours.inks : row; }
+
+void FinishRow(const RowColours& colours, std::uint8_t* row, std::int32_t width) noexcept {
+    if (colours.conversion == nullptr) return;
+    if (!colours.cmyk) {
+        colours.conversion->ConvertRow(row, width);
+        return;
+    }
+    if (colours.invertedInks)
+        for (std::ptrdiff_t i = 0; i < std::ptrdiff_t{width} * 4; ++i)
+            colours.inks[i] = static_cast<std::uint8_t>(255 - colours.inks[i]);
+    colours.conversion->ConvertCmykRow(colours.inks, row, width);
+}
+
+void SetDecodeParameters(Decompressor& d, bool cmyk) {
     d.cinfo.dct_method = JDCT_FLOAT;
-    d.cinfo.out_color_space = JCS_EXT_BGR;
+    // libjpeg turns YCCK into CMYK itself; without a conversion a CMYK photograph fails
+    // here, at the start of the decode, as it always has.
+    d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     d.cinfo.scale_num = 1;
     d.cinfo.scale_denom = 1;
 }
 
 // Each row is converted while it is still in cache; the conversion never jumps or throws.
-bool DecodeC(Decompressor& d, std::uint8_t* pixels, std::ptrdiff_t stride, const TSrgbConversion* conversion) {
+bool DecodeC(Decompressor& d, std::uint8_t* pixels, std::ptrdiff_t stride, const RowColours& colours) {
     if (setjmp(d.err.jump)) return false;
-    SetDecodeParameters(d);
+    SetDecodeParameters(d, colours.cmyk);
     jpeg_start_decompress(&d.cinfo);
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
-        JSAMPROW row = pixels + static_cast<std::ptrdiff_t>(d.cinfo.output_scanline) * stride;
-        const JDIMENSION got = jpeg_read_scanlines(&d.cinfo, &row, 1);
-        if (conversion != nullptr && got == 1)
-            conversion->ConvertRow(row, static_cast<std::int32_t>(d.cinfo.output_width));
+        std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(d.cinfo.output_scanline) * stride;
+        JSAMPROW target = DecodeTarget(colours, row);
+        const JDIMENSION got = jpeg_read_scanlines(&d.cinfo, &target, 1);
+        if (got == 1) FinishRow(colours, row, static_cast<std::int32_t>(d.cinfo.output_width));
     }
     jpeg_finish_decompress(&d.cinfo);
     return true;
@@ -139,9 +165,9 @@ bool DecodeC(Decompressor& d, std::uint8_t* pixels, std::ptrdiff_t stride, const
 
 // The three steps of a decode that hands its rows over in blocks, each with its own jump
 // point, so that the C++ code taking a block runs outside them.
-bool StartDecodeC(Decompressor& d) {
+bool StartDecodeC(Decompressor& d, bool cmyk) {
     if (setjmp(d.err.jump)) return false;
-    SetDecodeParameters(d);
+    SetDecodeParameters(d, cmyk);
     jpeg_start_decompress(&d.cinfo);
     return true;
 }
@@ -233,6 +259,25 @@ void StartDecoding(Decompressor& d, const std::vector<std::uint8_t>& data, std::
     ThrowCodecError(d.err);
 }
 
+// The colours of a decode whose header has been read; `inks` is the row a CMYK photograph
+// decodes into, sized here. A conversion applies only to the rows it was made for: a CMYK
+// conversion to a CMYK or YCCK photograph, any other to one that is neither.
+RowColours ColoursOfDecode(const Decompressor& d, const TSrgbConversion* conversion, std::vector<std::uint8_t>& inks) {
+    RowColours colours;
+    if (conversion == nullptr) return colours;
+    const bool cmykPhotograph = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+    const bool cmykConversion = conversion->Input() == TDecodedColours::Cmyk;
+    if (cmykPhotograph != cmykConversion) return colours;
+    colours.conversion = conversion;
+    if (cmykPhotograph) {
+        colours.cmyk = true;
+        colours.invertedInks = d.cinfo.saw_Adobe_marker != 0;
+        inks.resize(static_cast<std::size_t>(d.cinfo.image_width) * 4);
+        colours.inks = inks.data();
+    }
+    return colours;
+}
+
 }  // namespace
 
 void TJPEGImage::DecodeTo(TRgbBitmap& bitmap) const {
@@ -246,9 +291,11 @@ void TJPEGImage::DecodeTo(TRgbBitmap& bitmap) const {
     }
     Decompressor d;
     StartDecoding(d, data_, maxPixels_);
+    std::vector<std::uint8_t> inks;
+    const RowColours colours = ColoursOfDecode(d, conversion_.get(), inks);
     TRgbBitmap out(static_cast<std::int32_t>(d.cinfo.image_width), static_cast<std::int32_t>(d.cinfo.image_height),
                    TPixelInit::Unspecified);
-    if (!DecodeC(d, out.Data(), out.Stride(), conversion_.get())) ThrowDecodeError(d);
+    if (!DecodeC(d, out.Data(), out.Stride(), colours)) ThrowDecodeError(d);
     bitmap = std::move(out);
 }
 
@@ -261,19 +308,27 @@ void TJPEGImage::DecodeRows(std::uint8_t* const* rows, int rowsAtOnce, const std
     }
     Decompressor d;
     StartDecoding(d, data_, maxPixels_);
-    if (!StartDecodeC(d)) ThrowDecodeError(d);
+    std::vector<std::uint8_t> inks;
+    const RowColours colours = ColoursOfDecode(d, conversion_.get(), inks);
+    if (!StartDecodeC(d, colours.cmyk)) ThrowDecodeError(d);
+    const auto width = static_cast<std::int32_t>(d.cinfo.output_width);
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         // The library may give fewer rows than asked for in one call; a block is filled
         // (or the photograph ends) before it is handed over.
         int filled = 0;
         while (filled < rowsAtOnce && d.cinfo.output_scanline < d.cinfo.output_height) {
             int got = 0;
-            if (!ReadRowsC(d, rows + filled, rowsAtOnce - filled, got)) ThrowDecodeError(d);
+            if (colours.cmyk) {
+                // Inks come one row at a time into their own row, converted into the block's.
+                std::uint8_t* const target = colours.inks;
+                if (!ReadRowsC(d, &target, 1, got)) ThrowDecodeError(d);
+                if (got == 1) FinishRow(colours, rows[filled], width);
+            } else {
+                if (!ReadRowsC(d, rows + filled, rowsAtOnce - filled, got)) ThrowDecodeError(d);
+                for (int i = 0; i < got; ++i) FinishRow(colours, rows[filled + i], width);
+            }
             filled += got;
         }
-        if (conversion_)
-            for (int i = 0; i < filled; ++i)
-                conversion_->ConvertRow(rows[i], static_cast<std::int32_t>(d.cinfo.output_width));
         take(filled);
     }
     if (!FinishDecodeC(d)) ThrowDecodeError(d);

@@ -68,18 +68,25 @@ TSrgbChoice MakeChoice(const std::vector<std::uint8_t>& bytes, TDecodedColours c
     if (!profile) return Unusable("the profile cannot be read");
     const cmsColorSpaceSignature space = cmsGetColorSpace(profile.get());
     cmsUInt32Number inputFormat = TYPE_BGR_8;
-    if (space == cmsSigGrayData && colours == TDecodedColours::Grey)
+    if (colours == TDecodedColours::Cmyk) {
+        if (space != cmsSigCmykData) return Unusable("the profile is not a CMYK profile");
+        inputFormat = TYPE_CMYK_8;
+    } else if (space == cmsSigGrayData && colours == TDecodedColours::Grey) {
         inputFormat = kGreyInThreeBytes;
-    else if (space != cmsSigRgbData)
+    } else if (space != cmsSigRgbData) {
         return Unusable(colours == TDecodedColours::Grey ? "the profile is neither RGB nor grey"
                                                          : "the profile is not an RGB profile");
+    }
     if (IsSrgb(profile.get())) return {};
     const TProfile srgb(cmsCreate_sRGBProfile());
     if (!srgb) return Unusable("no sRGB profile could be made");
-    cmsHTRANSFORM transform = cmsCreateTransform(profile.get(), inputFormat, srgb.get(), TYPE_BGR_8,
-                                                 INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION);
+    // Without the cache of the last pixel: a photograph's neighbours seldom repeat exactly,
+    // and comparing each pixel with the last cost more than it saved (the results are the same).
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(profile.get(), inputFormat, srgb.get(), TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC,
+                           cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE);
     if (transform == nullptr) return Unusable("no conversion to sRGB can be made from the profile");
-    return {std::make_shared<const TSrgbConversion>(transform), {}};
+    return {std::make_shared<const TSrgbConversion>(transform, colours), {}};
 }
 
 // The choices made so far, by profile. Bounded: a run over photographs with many distinct
@@ -99,12 +106,16 @@ TChoiceCache& Cache() {
 
 }  // namespace
 
-TSrgbConversion::TSrgbConversion(void* transform) : transform_(transform) {}
+TSrgbConversion::TSrgbConversion(void* transform, TDecodedColours input) : transform_(transform), input_(input) {}
 
 TSrgbConversion::~TSrgbConversion() { cmsDeleteTransform(transform_); }
 
 void TSrgbConversion::ConvertRow(std::uint8_t* row, std::int32_t width) const noexcept {
     if (width > 0) cmsDoTransform(transform_, row, row, static_cast<cmsUInt32Number>(width));
+}
+
+void TSrgbConversion::ConvertCmykRow(const std::uint8_t* cmyk, std::uint8_t* bgr, std::int32_t width) const noexcept {
+    if (width > 0) cmsDoTransform(transform_, cmyk, bgr, static_cast<cmsUInt32Number>(width));
 }
 
 TSrgbChoice SrgbConversionFor(const std::vector<std::uint8_t>& profile, TDecodedColours colours) {

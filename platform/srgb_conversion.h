@@ -10,23 +10,31 @@
 
 namespace galerie {
 
-// What the decoded rows hold: three channels, or a greyscale photograph's equal ones.
-enum class TDecodedColours { Rgb, Grey };
+// What the decoded rows hold: three channels, a greyscale photograph's equal ones, or the
+// four inks of a CMYK photograph (0 for no ink), which convert into rows of three.
+enum class TDecodedColours { Rgb, Grey, Cmyk };
 
 class TSrgbConversion {
 public:
     // Takes over a Little CMS transform (cmsHTRANSFORM) from the profile's colours to sRGB.
-    explicit TSrgbConversion(void* transform);
+    TSrgbConversion(void* transform, TDecodedColours input);
     ~TSrgbConversion();
     TSrgbConversion(const TSrgbConversion&) = delete;
     TSrgbConversion& operator=(const TSrgbConversion&) = delete;
 
     // Converts `width` pixels of 3 bytes in the decoder's order (blue, green, red) in place.
     // One conversion serves several threads at once.
+    // Only for a conversion whose input is not Cmyk.
     void ConvertRow(std::uint8_t* row, std::int32_t width) const noexcept;
+    // Converts `width` pixels of 4 inks (cyan, magenta, yellow, black) into `width` pixels of
+    // 3 bytes (blue, green, red). Only for a conversion whose input is Cmyk.
+    void ConvertCmykRow(const std::uint8_t* cmyk, std::uint8_t* bgr, std::int32_t width) const noexcept;
+
+    TDecodedColours Input() const { return input_; }
 
 private:
     void* transform_;
+    TDecodedColours input_;
 };
 
 struct TSrgbChoice {

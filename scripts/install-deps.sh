@@ -22,6 +22,8 @@ packages=(
   liblcms2-dev
   # HEIC and AVIF photographs; heif-enc makes the tests' HEIF twins of JPEG fixtures
   libheif-dev libheif-examples
+  # the CMYK profile a CMYK photograph without one converts through (default_cmyk.icc)
+  libgs-common
   nlohmann-json3-dev libxxhash-dev
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "bad_input/cli_process.h"
+#include "cli/profile_lines.h"
 #include "common/jpeg_fixtures.h"
 #include "common/temp_dir.h"
 #include "common/testdata.h"
 #include "exif/exif.h"
 #include "exif/exif_print.h"
 #include "platform/files.h"
+#include "platform/icc_profile.h"
 
 namespace galerie {
 namespace {
@@ -25,6 +27,7 @@ std::string RecordOf(const std::string& file) {
     std::ostringstream out;
     out << "File: " << file << '\n';
     PrintExif(exif, out);
+    cli::PrintIccProfile(ReadIccProfileOfFile(file), out);
     return out.str();
 }
 
@@ -89,8 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 {Photo(), "@plain"},
                                 {"Cannot open file \"@missing\"", "No such file or directory"},
                                 {"HasExif: true\n", "HasExif: false\n"}},
-                      TExifCase{
-                          "FileWithoutExifIsNoError", {"@plain"}, 0, {"@plain"}, {}, {"HasExif: false\n", "Make: \n"}}),
+                      TExifCase{"FileWithoutExifIsNoError",
+                                {"@plain"},
+                                0,
+                                {"@plain"},
+                                {},
+                                {"HasExif: false\n", "Make: \n", "IccProfile: none\n"}}),
     [](const ::testing::TestParamInfo<TExifCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/colour_profiles.h"
+#include "common/colour_space_jpeg.h"
 
 namespace galerie {
 namespace {
@@ -78,6 +79,37 @@ TEST(SrgbConversionFor, RowsConvertInTheDecodersOrderInPlace) {
         for (int c = 0; c < 3; ++c) ASSERT_EQ(bgr[x * 3 + c], expected[x * 3 + 2 - c]) << x << " " << c;
 }
 
+// Every one of the 2^24 colours converts to the bytes of Little CMS's transform as it is
+// made by default (with its cache of the last pixel): what the conversion does to be fast
+// changes no byte.
+TEST(SrgbConversionFor, EveryColourGivesTheBytesOfLittleCmssDefaultTransform) {
+    const test::Profile built = test::AdobeRgbLikeProfile();
+    const Bytes bytes = test::ProfileBytes(built.get());
+    // Read back from its bytes, as the conversion reads it: saving rounds its numbers.
+    const test::Profile adobe(cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size())));
+    const test::Profile srgb = test::SrgbProfile();
+    const TSrgbChoice choice = SrgbConversionFor(bytes, TDecodedColours::Rgb);
+    ASSERT_NE(choice.conversion, nullptr);
+    cmsHTRANSFORM t = cmsCreateTransform(adobe.get(), TYPE_BGR_8, srgb.get(), TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_BLACKPOINTCOMPENSATION);
+    ASSERT_NE(t, nullptr);
+    constexpr int kWidth = 65536;  // one row: every blue and green of one red
+    Bytes row(kWidth * 3), expected(kWidth * 3);
+    int differing = 0;
+    for (int red = 0; red < 256; ++red) {
+        for (int i = 0; i < kWidth; ++i) {
+            row[i * 3] = static_cast<std::uint8_t>(i & 0xFF);
+            row[i * 3 + 1] = static_cast<std::uint8_t>(i >> 8);
+            row[i * 3 + 2] = static_cast<std::uint8_t>(red);
+        }
+        cmsDoTransform(t, row.data(), expected.data(), kWidth);
+        choice.conversion->ConvertRow(row.data(), kWidth);
+        differing += row != expected;
+    }
+    cmsDeleteTransform(t);
+    EXPECT_EQ(differing, 0);
+}
+
 // A greyscale photograph's equal channels convert through a grey profile to equal channels.
 TEST(SrgbConversionFor, GreyPhotographsConvertThroughAGreyProfile) {
     const test::Profile grey = test::Grey22Profile();
@@ -100,10 +132,38 @@ TEST(SrgbConversionFor, GreyPhotographsConvertThroughAGreyProfile) {
     EXPECT_EQ(row[255 * 3], 255);
 }
 
+// Four inks a pixel go in, three bytes in the decoder's order come out: the numbers lcms
+// gives for the same inks converted to red, green, blue.
+TEST(SrgbConversionFor, CmykRowsConvertIntoTheDecodersOrder) {
+    const test::Profile inks = test::PlainInksCmykProfile();
+    const test::Profile srgb = test::SrgbProfile();
+    const TSrgbChoice choice = SrgbConversionFor(test::ProfileBytes(inks.get()), TDecodedColours::Cmyk);
+    ASSERT_NE(choice.conversion, nullptr);
+    EXPECT_EQ(choice.conversion->Input(), TDecodedColours::Cmyk);
+    constexpr int kWidth = 300;
+    Bytes cmyk(kWidth * 4), bgr(kWidth * 3, 0xEE);
+    for (int x = 0; x < kWidth; ++x) {
+        cmyk[x * 4] = static_cast<std::uint8_t>(x * 3);
+        cmyk[x * 4 + 1] = static_cast<std::uint8_t>(x * 7);
+        cmyk[x * 4 + 2] = static_cast<std::uint8_t>(255 - x);
+        cmyk[x * 4 + 3] = static_cast<std::uint8_t>(x / 3);
+    }
+    cmsHTRANSFORM t = cmsCreateTransform(inks.get(), TYPE_CMYK_8, srgb.get(), TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_BLACKPOINTCOMPENSATION);
+    ASSERT_NE(t, nullptr);
+    Bytes expected(kWidth * 3);
+    cmsDoTransform(t, cmyk.data(), expected.data(), kWidth);
+    cmsDeleteTransform(t);
+    choice.conversion->ConvertCmykRow(cmyk.data(), bgr.data(), kWidth);
+    for (int x = 0; x < kWidth; ++x)
+        for (int c = 0; c < 3; ++c) ASSERT_EQ(bgr[x * 3 + c], expected[x * 3 + 2 - c]) << x << " " << c;
+}
+
 TEST(SrgbConversionFor, UnusableProfilesSayWhy) {
     const test::Profile grey = test::Grey22Profile();
     const test::Profile lab(cmsCreateLab4Profile(nullptr));
     const test::Profile adobe = test::AdobeRgbLikeProfile();
+    const test::Profile plainInks = test::PlainInksCmykProfile();
     Bytes cut = test::ProfileBytes(adobe.get());
     cut.resize(cut.size() / 2);
     const struct {
@@ -116,6 +176,10 @@ TEST(SrgbConversionFor, UnusableProfilesSayWhy) {
         {"grey profile on RGB rows", test::ProfileBytes(grey.get()), TDecodedColours::Rgb},
         {"Lab profile", test::ProfileBytes(lab.get()), TDecodedColours::Rgb},
         {"Lab profile on grey rows", test::ProfileBytes(lab.get()), TDecodedColours::Grey},
+        {"RGB profile on CMYK rows", test::ProfileBytes(adobe.get()), TDecodedColours::Cmyk},
+        {"grey profile on CMYK rows", test::ProfileBytes(grey.get()), TDecodedColours::Cmyk},
+        {"CMYK profile on RGB rows", test::ProfileBytes(plainInks.get()), TDecodedColours::Rgb},
+        {"CMYK profile on grey rows", test::ProfileBytes(plainInks.get()), TDecodedColours::Grey},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
