@@ -8,12 +8,9 @@ namespace {
 
 const char* StateWord(TIccProfileState state) {
     switch (state) {
-        case TIccProfileState::Present:
-            return "present";
-        case TIccProfileState::Damaged:
-            return "damaged";
-        case TIccProfileState::Absent:
-            break;
+        case TIccProfileState::Present: return "present";
+        case TIccProfileState::Damaged: return "damaged";
+        case TIccProfileState::Absent: break;
     }
     return "none";
 }

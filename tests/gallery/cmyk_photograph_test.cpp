@@ -76,7 +76,8 @@ protected:
     std::vector<std::uint8_t> Photo() const {
         const CmykCase& c = GetParam();
         const test::Profile plain = test::PlainInksCmykProfile();
-        return CmykBandJpeg(c.stored, c.adobeMarker, c.ownProfile ? test::ProfileBytes(plain.get()) : std::vector<std::uint8_t>{});
+        return CmykBandJpeg(c.stored, c.adobeMarker,
+                            c.ownProfile ? test::ProfileBytes(plain.get()) : std::vector<std::uint8_t>{});
     }
 };
 
@@ -132,15 +133,14 @@ TEST_P(CmykPhotograph, IgnoreAndKeepRefuseItAsBefore) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, CmykPhotograph,
-    ::testing::Values(CmykCase{"CmykAdobeInvertedOwnProfile", JCS_CMYK, true, true},
-                      CmykCase{"CmykPlainOwnProfile", JCS_CMYK, false, true},
-                      CmykCase{"CmykAdobeInvertedNoProfile", JCS_CMYK, true, false},
-                      CmykCase{"CmykPlainNoProfile", JCS_CMYK, false, false},
-                      CmykCase{"YcckOwnProfile", JCS_YCCK, true, true},
-                      CmykCase{"YcckNoProfile", JCS_YCCK, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, CmykPhotograph,
+                         ::testing::Values(CmykCase{"CmykAdobeInvertedOwnProfile", JCS_CMYK, true, true},
+                                           CmykCase{"CmykPlainOwnProfile", JCS_CMYK, false, true},
+                                           CmykCase{"CmykAdobeInvertedNoProfile", JCS_CMYK, true, false},
+                                           CmykCase{"CmykPlainNoProfile", JCS_CMYK, false, false},
+                                           CmykCase{"YcckOwnProfile", JCS_YCCK, true, true},
+                                           CmykCase{"YcckNoProfile", JCS_YCCK, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A profile the photograph carries that is no CMYK profile, or a damaged one, is left out
 // with a warning, and the system's CMYK profile serves instead: the files of an untagged
