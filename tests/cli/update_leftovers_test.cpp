@@ -22,6 +22,8 @@ struct TNewPrefix {
     bool keepTheOldPhotograph;
 };
 
+void PrintTo(const TNewPrefix& row, std::ostream* out) { *out << row.name; }
+
 class NewPrefixOfOnePhotograph : public UpdateFixture, public ::testing::WithParamInterface<TNewPrefix> {};
 
 TEST_P(NewPrefixOfOnePhotograph, WritesIntoTheImageFolderItStillNeeds) {
@@ -42,11 +44,12 @@ INSTANTIATE_TEST_SUITE_P(Table, NewPrefixOfOnePhotograph,
                          ::testing::Values(TNewPrefix{"AnotherInstead", false}, TNewPrefix{"AnotherBeside", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A full run cut off by the power failing as it writes its first image.
+// A full run cut off by the power failing once its first image is written, before it
+// takes its name: the image is left under its temporary name.
 class TCutAtTheFirstImage : public TFileStepHook {
 public:
-    void Before(TFileStep, const std::string& path) override {
-        if (dead_ || path.ends_with(".jpg")) {
+    void Before(TFileStep step, const std::string& path) override {
+        if (dead_ || (step == TFileStep::Rename && path.ends_with(".jpg"))) {
             dead_ = true;
             throw CannotCreateFile(path, "no power");
         }
@@ -72,7 +75,7 @@ TEST_F(UpdateLeftovers, AFullRunKilledAtItsFirstImageIsRepairedByAnUpdate) {
                                       }),
                      EFCreateError);
     }
-    ASSERT_TRUE(fs::is_directory(Out() + "obr"));
+    ASSERT_EQ(TemporaryFilesIn(Out() + "obr").size(), 1u);
     ASSERT_FALSE(ReadManifest(Out())->pending.empty());
 
     const TCliResult r = Update();
@@ -109,11 +112,11 @@ const TPlanted kPlanted[] = {
     {"obr/007.jpg.~0123456789ab", true},         // beside a name only this run writes
     {"obr/moje.jpg.~0123456789ab", false},       // not a name of the program's
     {"obr/001.jpg.~moje", false},
-    {"obr/001.jpg.~0123456789AB", false},        // upper-case digits
-    {"obr/001.jpg.~0123456789abc", false},       // one digit too many
-    {"obr/001.jpg.~0123456789a", false},         // one too few
-    {"obr/001.jpg~0123456789ab", false},         // no dot
-    {"obr/050.jpg.~0123456789ab", false},        // an image name no run here writes or records
+    {"obr/001.jpg.~0123456789AB", false},   // upper-case digits
+    {"obr/001.jpg.~0123456789abc", false},  // one digit too many
+    {"obr/001.jpg.~0123456789a", false},    // one too few
+    {"obr/001.jpg~0123456789ab", false},    // no dot
+    {"obr/050.jpg.~0123456789ab", false},   // an image name no run here writes or records
     {"poznamky.txt.~0123456789ab", false},
 };
 
