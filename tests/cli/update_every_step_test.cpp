@@ -92,7 +92,8 @@ public:
                 if (name == galerie::kManifestName) continue;
                 const auto file = now.find(name);
                 bool right = false;
-                for (const auto* either : shown) right = right || (file != now.end() && file->second == either->at(name));
+                for (const auto* either : shown)
+                    right = right || (file != now.end() && file->second == either->at(name));
                 EXPECT_TRUE(right) << "step " << at << ": " << name << " shows another photograph or nothing";
             }
     }
@@ -129,16 +130,16 @@ TEST_P(EveryStep, LeavesATruePageAndAFolderTheNextUpdateRepairs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, EveryStep,
-    ::testing::Values(
-        TEdit{"InsertionAtTheFront", [](UpdateFixture& t) { t.list.insert(t.list.begin(), t.NewPhoto("nova.jpg", 90, 60)); }},
-        TEdit{"Removal", [](UpdateFixture& t) { t.list.erase(t.list.begin() + 1); }},
-        TEdit{"PrefixWithANewPhotograph",
-              [](UpdateFixture& t) {
-                  t.options.insert(t.options.end(), {"--prefix", "x_"});
-                  t.list.push_back(t.NewPhoto("nova.jpg", 60, 90));
-              }},
-        TEdit{"DisplaySize", [](UpdateFixture& t) { t.options[1] = "80"; }},
-        TEdit{"ACopyOfADuplicate", [](UpdateFixture& t) { t.list.push_back(t.list[0]); }}),
+    ::testing::Values(TEdit{"InsertionAtTheFront",
+                            [](UpdateFixture& t) { t.list.insert(t.list.begin(), t.NewPhoto("nova.jpg", 90, 60)); }},
+                      TEdit{"Removal", [](UpdateFixture& t) { t.list.erase(t.list.begin() + 1); }},
+                      TEdit{"PrefixWithANewPhotograph",
+                            [](UpdateFixture& t) {
+                                t.options.insert(t.options.end(), {"--prefix", "x_"});
+                                t.list.push_back(t.NewPhoto("nova.jpg", 60, 90));
+                            }},
+                      TEdit{"DisplaySize", [](UpdateFixture& t) { t.options[1] = "80"; }},
+                      TEdit{"ACopyOfADuplicate", [](UpdateFixture& t) { t.list.push_back(t.list[0]); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
