@@ -359,7 +359,10 @@ public:
                 ledger_.Settle(RecordOf(wanted_[c.wanted], c.hash));
         for (const TWaiting& waiting : waiting_) {
             ledger_.Forget(waiting.temporary);
-            if (waiting.record) ledger_.Settle(*waiting.record);
+            if (waiting.record)
+                ledger_.Settle(*waiting.record);
+            else
+                ledger_.MarkPending(waiting.target);  // the program's own, not to be reused
         }
         waiting_.clear();
         for (std::size_t i : plan_.inPlace) ledger_.Unpend(wanted_[i].name);
@@ -678,11 +681,11 @@ TUpdateCounts RunUpdate(TGallerySettings& settings, TWorkflowHost& host, const T
     try {
         counts.deleted = work.Delete();
         hashes.Save();
+        files.WriteManifest(folder, ledger.Manifest());
     } catch (...) {
         endEarly(kNewGalleryShown);
         throw;
     }
-    files.WriteManifest(folder, ledger.Manifest());
     return counts;
 }
 

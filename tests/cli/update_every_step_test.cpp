@@ -5,6 +5,7 @@
 // of them the next update makes the folder the fresh run's, with no file more.
 #include <atomic>
 #include <functional>
+#include <sstream>
 
 #include "cli/every_step.h"
 #include "cli/in_process_update.h"
@@ -46,7 +47,8 @@ public:
         fs::create_directory_symlink(memory_.Path() / "fresh", dir.Slash() + "fresh-0");
         UpdateFixture::SetUp();
         // Four small photographs, small images: each of the many runs is quick.
-        list.resize(4);
+        list = {NewPhoto("mala-1.jpg", 120, 90), NewPhoto("mala-2.jpg", 90, 120), NewPhoto("mala-3.jpg", 100, 100),
+                NewPhoto("mala-4.jpg", 130, 70)};
         options = {"--width", "96", "--height", "96", "--preview-width", "32", "--preview-height", "32"};
         ASSERT_EQ(Full().exitCode, 0);
         oldGallery_ = FilesBelow(Out());
@@ -66,14 +68,17 @@ public:
         Restore();
         g_stopAsked = false;
         TStepCutter cutter(at, cut, [] { g_stopAsked = true; });
+        std::ostringstream warnings;
+        ended_ = false;
         {
             const TFileStepHookScope watch(cutter);
             try {
-                TInProcessUpdate<TStopWhenAsked>(*this).Run();
+                TInProcessUpdate<TStopWhenAsked>(*this).Run(nullptr, &warnings);
             } catch (const std::exception&) {
-                // what the cut does to the update; the folder it leaves is what counts
+                ended_ = true;  // the folder it leaves is checked, and what it said of it
             }
         }
+        said_ = warnings.str();
         return cutter.Reached();
     }
 
@@ -87,6 +92,11 @@ public:
         for (const auto* gallery : {&oldGallery_, &newGallery_})
             if (page->second == gallery->at("index.htm")) shown.push_back(gallery);
         ASSERT_FALSE(shown.empty()) << "step " << at << ": the page is neither gallery's";
+        // An update that ended early said which gallery the page shows.
+        if (ended_ && shown.size() == 1) {
+            const char* says = shown[0] == &oldGallery_ ? "původní fotografie" : "galerie je aktualizovaná";
+            EXPECT_NE(said_.find(says), std::string::npos) << "step " << at << ": " << said_;
+        }
         for (const auto* gallery : shown)
             for (const auto& [name, bytes] : *gallery) {
                 if (name == galerie::kManifestName) continue;
@@ -108,6 +118,8 @@ private:
         return fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     }
     TempDir memory_{MemoryOrTemporary()};
+    bool ended_ = false;  // the last cut update ended with an exception
+    std::string said_;    // and its warnings
     std::map<std::string, std::string> oldGallery_, newGallery_;
 };
 
