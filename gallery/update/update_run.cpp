@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <optional>
 #include <random>
 #include <set>
@@ -191,6 +192,20 @@ std::string TemporaryNameBeside(const TFolderBeneath& folder, const std::string&
         for (std::size_t i = 0; i < kTemporarySuffixDigits; ++i, value >>= 4) candidate += kDigits[value & 15];
         struct stat st {};
         if (!folder.StatOf(candidate, st)) return candidate;
+    }
+}
+
+// Whether the exception being handled is memory running out: its one line is then all
+// that is printed, since anything more takes memory that is not there.
+bool MemoryRanOut() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (const std::exception& e) {
+        return std::string(e.what()).find(kOutOfMemory) != std::string::npos;
+    } catch (...) {
+        return false;
     }
 }
 
@@ -659,7 +674,7 @@ TUpdateCounts RunUpdate(TGallerySettings& settings, TWorkflowHost& host, const T
         } catch (...) {
         }
         hashes.Save();
-        if (options.warnings) *options.warnings << "galerie-cli: " << whatThePageShows << '\n';
+        if (options.warnings && !MemoryRanOut()) *options.warnings << "galerie-cli: " << whatThePageShows << '\n';
     };
     try {
         work.RemoveLeftovers(owned.leftovers);
