@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -114,6 +115,9 @@ void KeepFreedBuffersForReuse() {
 
 int main(int argc, char** argv) try {
     KeepFreedBuffersForReuse();
+    // A reader that goes away (`| head -1`) must not kill a run halfway through its files:
+    // a write to the closed pipe fails instead, which ends only what is printed there.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "exif") {
         args.erase(args.begin());

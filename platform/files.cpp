@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/errors.h"
+#include "platform/file_step_hook.h"
 
 namespace galerie {
 
@@ -129,12 +130,15 @@ bool DirectoryExists(const std::string& path) {
 
 bool ForceDirectories(const std::string& path) {
     if (path.empty()) throw EInOutError(kUnableToCreateDirectory);
+    BeforeFileStep(TFileStep::MakeFolder, path);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path), ec);
     return DirectoryExists(path);
 }
 
-void RemoveFile(const std::string& path) noexcept { ::unlink(path.c_str()); }
+void RemoveFile(const std::string& path) noexcept {
+    if (FileStepAllowed(TFileStep::Remove, path)) ::unlink(path.c_str());
+}
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
     struct stat st {};

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/errors.h"
+#include "platform/file_step_hook.h"
 
 namespace galerie {
 
@@ -145,6 +146,7 @@ TFileDescriptor TFolderBeneath::OpenRegularForReading(const std::string& name) c
 }
 
 void TFolderBeneath::Rename(const std::string& from, const std::string& to) const {
+    BeforeFileStep(TFileStep::Rename, path_ + to);
     const TFileDescriptor fromParent = OpenParent(from);
     if (fromParent.Get() < 0) throw CannotCreateFile(path_ + to, SystemReason(errno));
     const TFileDescriptor toParent = OpenParent(to);
@@ -154,6 +156,7 @@ void TFolderBeneath::Rename(const std::string& from, const std::string& to) cons
 }
 
 void TFolderBeneath::Remove(const std::string& name) const {
+    BeforeFileStep(TFileStep::Remove, path_ + name);
     const TFileDescriptor parent = OpenParent(name);
     if (parent.Get() < 0) {
         if (errno == ENOENT) return;
@@ -164,6 +167,7 @@ void TFolderBeneath::Remove(const std::string& name) const {
 }
 
 bool TFolderBeneath::RemoveEmptyFolder(const std::string& name) const {
+    BeforeFileStep(TFileStep::Remove, path_ + name);
     const TFileDescriptor parent = OpenParent(name);
     return parent.Get() >= 0 && ::unlinkat(parent.Get(), LastPart(name).c_str(), AT_REMOVEDIR) == 0;
 }

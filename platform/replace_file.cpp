@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/errors.h"
+#include "platform/file_step_hook.h"
 #include "platform/files.h"
 #include "platform/folder_beneath.h"
 
@@ -28,6 +29,8 @@ std::string RandomSuffix() {
     for (int i = 0; i < 12; ++i, value >>= 4) suffix += kDigits[value & 15];
     return suffix;
 }
+
+std::vector<TDeferredCommit>* g_deferred = nullptr;
 
 }  // namespace
 
@@ -53,6 +56,7 @@ TReplaceFile::TReplaceFile(std::string target, std::optional<mode_t> permissions
 
     // The suffix keeps the temporary file in the target's folder, so the rename at the
     // end is atomic whatever the folder part of the path looks like.
+    BeforeFileStep(TFileStep::Write, target_);
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
         const std::string suffix = RandomSuffix();
@@ -79,7 +83,8 @@ TReplaceFile::TReplaceFile(std::string target, std::optional<mode_t> permissions
 
 TReplaceFile::~TReplaceFile() {
     if (file_) std::fclose(file_);
-    if (!committed_ && !temporaryName_.empty()) ::unlinkat(folder_, temporaryName_.c_str(), 0);
+    if (!committed_ && !temporaryName_.empty() && FileStepAllowed(TFileStep::Remove, target_))
+        ::unlinkat(folder_, temporaryName_.c_str(), 0);
 }
 
 void TReplaceFile::Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
@@ -95,10 +100,24 @@ void TReplaceFile::Commit() {
     std::FILE* file = file_;
     file_ = nullptr;
     if (std::fclose(file) != 0) Fail(errno);
+    if (g_deferred && parent_.Get() >= 0) {
+        const std::string name = *WriteTerritory()->NameOf(target_);
+        const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+        g_deferred->push_back({name, (folder / temporaryName_).string()});
+        committed_ = true;
+        return;
+    }
+    BeforeFileStep(TFileStep::Rename, target_);
     if (::renameat(folder_, temporaryName_.c_str(), folder_, targetName_.c_str()) != 0) Fail(errno);
     committed_ = true;
 }
 
 void TReplaceFile::Fail(int errorNumber) const { throw CannotCreateFile(target_, SystemReason(errorNumber)); }
+
+TDeferredCommitScope::TDeferredCommitScope(std::vector<TDeferredCommit>& into) : previous_(g_deferred) {
+    g_deferred = &into;
+}
+
+TDeferredCommitScope::~TDeferredCommitScope() { g_deferred = previous_; }
 
 }  // namespace galerie

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -48,6 +49,28 @@ private:
     std::string targetName_, temporaryName_;
     std::FILE* file_ = nullptr;
     bool committed_ = false;
+};
+
+// A complete file left under its temporary name for its owner to rename onto the target
+// later; both are names below the write territory.
+struct TDeferredCommit {
+    std::string target;
+    std::string temporary;
+};
+
+// While alive, Commit of a target below the write territory syncs the file but leaves it
+// under its temporary name and appends both names to `into`: an update writes everything
+// new before it changes a name the published page links. The owner of `into` renames or
+// removes the files.
+class TDeferredCommitScope {
+public:
+    explicit TDeferredCommitScope(std::vector<TDeferredCommit>& into);
+    ~TDeferredCommitScope();
+    TDeferredCommitScope(const TDeferredCommitScope&) = delete;
+    TDeferredCommitScope& operator=(const TDeferredCommitScope&) = delete;
+
+private:
+    std::vector<TDeferredCommit>* previous_;
 };
 
 }  // namespace galerie

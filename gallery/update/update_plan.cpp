@@ -5,6 +5,7 @@
 
 #include "gallery/gallery_defaults.h"
 #include "gallery/update/content_hash.h"
+#include "gallery/update/left_temporaries.h"
 #include "platform/replace_file.h"
 
 namespace galerie {
@@ -12,36 +13,6 @@ namespace galerie {
 namespace {
 
 std::string KeyOf(const TOutputRecord& r) { return r.source + ' ' + r.recipe; }
-
-// True for the name of a file written beside `target` and not renamed onto it yet.
-bool IsTemporaryOf(const std::string& name, const std::string& target) {
-    const std::string start = target + kTemporaryFileMarker;
-    if (name.size() != start.size() + kTemporarySuffixDigits || !name.starts_with(start)) return false;
-    for (std::size_t i = start.size(); i < name.size(); ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(static_cast<unsigned char>(name[i])))
-            return false;
-    return true;
-}
-
-// The temporary files that a run stopped by a power failure left beside the names it was
-// writing: the program's own, holding a private photograph under a name no page links.
-std::vector<std::string> LeftTemporaries(const TFolderBeneath& folder, const std::set<std::string>& pending) {
-    std::map<std::filesystem::path, std::set<std::string>> targetsOfFolder;
-    for (const auto& name : pending) {
-        const std::filesystem::path path(name);
-        targetsOfFolder[path.parent_path()].insert(path.filename().string());
-    }
-    std::vector<std::string> left;
-    for (const auto& [parent, targets] : targetsOfFolder) {
-        for (const std::string& file : folder.List(parent.string())) {
-            const auto marker = file.rfind(kTemporaryFileMarker);
-            if (marker == std::string::npos || !targets.count(file.substr(0, marker))) continue;
-            const std::string name = (parent / file).string();
-            if (IsTemporaryOf(file, file.substr(0, marker)) && folder.IsRegularFile(name)) left.push_back(name);
-        }
-    }
-    return left;
-}
 
 // The content hash of a regular file below the folder; "" for anything else or a file
 // that cannot be read.
@@ -72,13 +43,14 @@ bool IsOutputImageName(const std::string& name) {
 
 bool IsOutputFileName(const std::string& name) {
     const auto marker = name.rfind(kTemporaryFileMarker);
-    if (marker != std::string::npos && IsTemporaryOf(name, name.substr(0, marker)))
+    if (marker != std::string::npos && IsTemporaryNameOf(name, name.substr(0, marker)))
         return IsOutputImageName(name.substr(0, marker));
     return IsOutputImageName(name);
 }
 
 TOwnedFiles FindOwnedFiles(const TFolderBeneath& folder, const TManifest& manifest,
-                           const std::function<bool(const std::string&)>& isSourcePhotograph) {
+                           const std::function<bool(const std::string&)>& isSourcePhotograph,
+                           const std::set<std::string>& writtenNames) {
     TOwnedFiles found;
     std::map<std::string, std::string> hashOfName;  // each file read once, "" when it is not ours to take
     auto hashOf = [&](const std::string& name) -> const std::string& {
@@ -96,8 +68,12 @@ TOwnedFiles FindOwnedFiles(const TFolderBeneath& folder, const TManifest& manife
     }
     for (const auto& name : manifest.pending)
         if (!found.owned.count(name) && folder.IsRegularFile(name)) found.unknown.push_back(name);
-    for (const auto& name : LeftTemporaries(folder, manifest.pending))
-        if (IsOutputFileName(name)) found.owned.insert(name);
+    // A temporary that holds a recorded output is kept for reuse; any other is a leftover.
+    std::set<std::string> targets = writtenNames;
+    targets.insert(manifest.pending.begin(), manifest.pending.end());
+    for (const auto& rec : manifest.outputs) targets.insert(rec.name);
+    for (const auto& name : LeftByTheProgram(folder, targets, isSourcePhotograph))
+        if (!found.owned.count(name)) found.leftovers.push_back(name);
     return found;
 }
 

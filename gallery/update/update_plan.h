@@ -40,6 +40,9 @@ struct TOwnedFiles {
     // Pending names whose file holds bytes no record knows (a run was killed while it wrote
     // them, or someone else put them there): left as they are, and reported.
     std::vector<std::string> unknown;
+    // Temporary files an interrupted run left beside the names it wrote, holding nothing
+    // any record knows: removed before the update starts its work.
+    std::vector<std::string> leftovers;
 };
 
 // True for a name the program gives its images: anything, at least three digits, then
@@ -52,9 +55,11 @@ bool IsOutputFileName(const std::string& name);
 // keeps the records that still hold: a file that was changed or replaced is nobody's and
 // is never reused, moved or deleted; so is a file that is one of the photographs
 // (`isSourcePhotograph` asks the run's source set by path), and any name the program
-// would not give an image. The temporary files left beside pending names are owned.
+// would not give an image. The temporary files left beside the manifest's names and
+// `writtenNames` (what this run writes) are leftovers.
 TOwnedFiles FindOwnedFiles(const TFolderBeneath& folder, const TManifest& manifest,
-                           const std::function<bool(const std::string&)>& isSourcePhotograph);
+                           const std::function<bool(const std::string&)>& isSourcePhotograph,
+                           const std::set<std::string>& writtenNames = {});
 
 struct TTransfer {
     std::string from, to;  // names

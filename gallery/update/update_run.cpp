@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <optional>
 #include <random>
 #include <set>
@@ -16,8 +18,10 @@
 #include "gallery/gallery.h"
 #include "gallery/update/content_hash.h"
 #include "gallery/update/converted_sources.h"
+#include "gallery/update/left_temporaries.h"
 #include "gallery/update/linked_image_folder.h"
 #include "gallery/update/output_recipe.h"
+#include "gallery/update/publication.h"
 #include "gallery/update/source_hash_cache.h"
 #include "gallery/update/update_plan.h"
 #include "gallery/update/wanted_outputs.h"
@@ -29,6 +33,14 @@
 namespace galerie {
 
 namespace {
+
+// What the published page shows when an update ends before its work is done.
+constexpr const char* kOldGalleryShown =
+    "aktualizace nedoběhla; stránka galerie ukazuje dál původní fotografie, práci dokončí příští --update";
+constexpr const char* kNewGalleryShown =
+    "galerie je aktualizovaná, jen v ní zbyly staré soubory; smaže je příští --update";
+constexpr const char* kPageMayBeWrong =
+    "aktualizace nedoběhla a stránka galerie může odkazovat na nesprávné soubory; opraví ji příští --update";
 
 // Why an update refuses to touch a path that the run's output folder does not hold.
 constexpr const char* kOutsideOutputFolderReason = "The file is not below the output folder";
@@ -85,6 +97,14 @@ public:
         Add(rec);
     }
     void MarkPending(const std::string& name) { pending_.insert(name); }
+    // The name holds what its records say: no longer one being written.
+    void Unpend(const std::string& name) { pending_.erase(name); }
+    std::vector<TOutputRecord> RecordsOf(const std::string& name) const {
+        std::vector<TOutputRecord> found;
+        auto [first, last] = records_.equal_range(name);
+        for (auto it = first; it != last; ++it) found.push_back(it->second);
+        return found;
+    }
     TManifest Manifest() const {
         TManifest m;
         for (const auto& [name, rec] : records_) m.outputs.push_back(rec);
@@ -133,13 +153,14 @@ void RecordOnlyWhatThePlannedRecipesMade(TConvertedSources& converted, TGalleryS
     converted.CountOnlyWrittenWith(std::move(planned), std::move(recipesNow));
 }
 
-// The record of an output written in this run: its bytes as they are now, made from the
-// source bytes the engine decoded for it. Nothing when it was not written or is gone.
+// The record of an output written in this run: its bytes as they are now (at `at`, where
+// it waits for its name, or at its name), made from the source bytes the engine decoded
+// for it. Nothing when it was not written or is gone.
 std::optional<TOutputRecord> RecordOfWritten(const TFolderBeneath& folder, const TWantedOutput& w,
-                                             const TConvertedSources& converted) {
+                                             const TConvertedSources& converted, const std::string& at = {}) {
     const auto source = converted.SourceOf(w.path);
     if (w.name.empty() || !source) return std::nullopt;
-    const TFileDescriptor file = folder.OpenRegularForReading(w.name);
+    const TFileDescriptor file = folder.OpenRegularForReading(at.empty() ? w.name : at);
     if (file.Get() < 0) return std::nullopt;
     return TOutputRecord{w.name, HashOpenFile(file.Get(), w.path), *source, w.recipe};
 }
@@ -174,6 +195,28 @@ std::string TemporaryNameBeside(const TFolderBeneath& folder, const std::string&
     }
 }
 
+// Whether the exception being handled is memory running out: its one line is then all
+// that is printed, since anything more takes memory that is not there.
+bool MemoryRanOut() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (const std::exception& e) {
+        return std::string(e.what()).find(kOutOfMemory) != std::string::npos;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Every name a run writes: its outputs below the folder, the manifest and the page.
+std::set<std::string> NamesWrittenBy(const std::vector<TWantedOutput>& wanted) {
+    std::set<std::string> names = RunRecordNames();
+    for (const auto& w : wanted)
+        if (!w.name.empty()) names.insert(w.name);
+    return names;
+}
+
 TUpdateCounts CountPhotographs(const std::vector<TWantedOutput>& wanted, const TUpdatePlan& plan) {
     std::set<int> converted, all;
     for (const auto& w : wanted) all.insert(w.photo);
@@ -190,7 +233,12 @@ void PrintPlan(std::ostream& out, const std::string& folder, const std::vector<T
     for (const auto& name : plan.deletions) out << "smazat     " << folder + name << '\n';
 }
 
-// The work of an update once it is planned; `ledger` follows every step.
+// The work of an update once it is planned, in the order that keeps the published page
+// true: everything new is converted first, under names no current link uses or under
+// temporary names; then the renames and copies; then the page; then the deletions. Until
+// the page is written every rename can be taken back. `ledger` is what the manifest says
+// meanwhile: until the page is written it only grows, so whatever a crash leaves is
+// recorded (a record whose file does not hold its bytes is never trusted).
 class TUpdateWork {
 public:
     TUpdateWork(TGallerySettings& settings, TWorkflowHost& host, TUpdateFiles& files, const TFolderBeneath& folder,
@@ -203,7 +251,8 @@ public:
           wanted_(wanted),
           plan_(plan),
           ledger_(ledger),
-          failures_(failures) {
+          failures_(failures),
+          publication_(files, folder.Path()) {
         host_.RecordConversionsIn(&converted_);
     }
     ~TUpdateWork() { host_.RecordConversionsIn(nullptr); }
@@ -212,8 +261,29 @@ public:
 
     TConvertedSources& Converted() { return converted_; }
 
+    // What an interrupted run left behind goes before anything else is written.
+    void RemoveLeftovers(const std::vector<std::string>& leftovers) {
+        for (const auto& name : leftovers) files_.Remove(Path(name));
+    }
+
     // Writes down, before anything moves, every name the work may leave a file under.
     void Journal() {
+        std::set<std::string> moved, targets;
+        for (const auto& m : plan_.moves) moved.insert(m.from);
+        for (const auto& m : plan_.moves) targets.insert(m.to);
+        for (const auto& c : plan_.copies) targets.insert(c.to);
+        for (std::size_t i : plan_.convert) targets.insert(wanted_[i].name);
+        targets.erase("");
+        // A file at a name that gets new content steps aside first, so that it can come back.
+        for (const auto& name : targets) {
+            // A photograph kept under an output's name is never touched: its conversion fails.
+            if (moved.count(name) || !folder_.IsRegularFile(name) || host_.SourceFiles().Contains(Path(name))) continue;
+            backups_.push_back({name, TemporaryNameBeside(folder_, name)});
+            for (TOutputRecord rec : ledger_.RecordsOf(name)) {
+                rec.name = backups_.back().second;
+                ledger_.Add(rec);
+            }
+        }
         for (const auto& m : plan_.moves) {
             const TWantedOutput& w = wanted_[m.wanted];
             temporaries_.push_back(TemporaryNameBeside(folder_, m.from));
@@ -226,50 +296,123 @@ public:
         files_.WriteManifest(folder_.Path(), ledger_.Manifest());
     }
 
-    // Every move goes through a temporary name first, so that chains and cycles of renames
-    // (001 to 002 while 002 goes to 001) never overwrite a file that still has to move.
-    // Neither end of any move may be a photograph, checked before the first rename: a
-    // refused move must not have taken a photograph away from its name already.
-    void MoveAndCopy() {
+    // Converts what the plan says, photograph by photograph, with the run's stop points;
+    // returns how many photographs were converted. Photographs whose outputs all go to
+    // names that hold nothing yet come first: their work is kept when the update stops.
+    int Convert(TGallery& gallery) {
+        CheckCopiesStillHold();
+        std::map<int, std::vector<std::size_t>> byPhoto;
+        for (std::size_t i : plan_.convert) byPhoto[wanted_[i].photo].push_back(i);
+        for (std::size_t i : convertToo_) byPhoto[wanted_[i].photo].push_back(i);
+        std::vector<int> order;
+        for (bool taken : {false, true})
+            for (const auto& [photo, outputs] : byPhoto)
+                if (AnyNameTaken(outputs) == taken) order.push_back(photo);
+        host_.SetProgressMax(static_cast<int>(byPhoto.size()) - 1);
+        int done = 0;
+        int leftOut = 0;
+        for (int photo : order) {
+            gallery.Pump();
+            gallery.CheckStop();
+            const std::string& source = host_.Sources()[static_cast<std::size_t>(photo)];
+            host_.PhotographBegins(done + 1, source);
+            if (!ConvertOrLeaveOut(gallery, photo, source, byPhoto[photo])) ++leftOut;
+            host_.SetProgressPosition(done++);
+        }
+        return done - leftOut;
+    }
+
+    // Puts every new file under its name. Every move goes through a temporary name first,
+    // so that chains and cycles of renames (001 to 002 while 002 goes to 001) never
+    // overwrite a file that still has to move. Neither end of any move may be a photograph,
+    // checked before the first rename.
+    void Publish() {
         for (const TTransfer& m : plan_.moves) {
             RefuseSourcePhotograph(Path(m.from));
             RefuseSourcePhotograph(wanted_[m.wanted].path);
         }
-        for (std::size_t k = 0; k < plan_.moves.size(); ++k) {
-            const TTransfer& m = plan_.moves[k];
-            files_.Rename(Path(m.from), Path(temporaries_[k]));
-            ledger_.Forget(m.from);
+        for (const auto& [name, backup] : backups_) {
+            RefuseSourcePhotograph(Path(name));
+            publication_.Rename(name, backup);
         }
+        for (std::size_t k = 0; k < plan_.moves.size(); ++k) publication_.Rename(plan_.moves[k].from, temporaries_[k]);
         for (std::size_t k = 0; k < plan_.moves.size(); ++k) {
-            const TTransfer& m = plan_.moves[k];
-            const TWantedOutput& w = wanted_[m.wanted];
+            const TWantedOutput& w = wanted_[plan_.moves[k].wanted];
             RefuseSourcePhotograph(w.path);
-            files_.Rename(Path(temporaries_[k]), w.path);
-            ledger_.Forget(temporaries_[k]);
-            ledger_.Settle(RecordOf(w, m.hash));
+            EnsureFolderOf(w.path);
+            publication_.Rename(temporaries_[k], w.name);
         }
         for (const auto& c : plan_.copies) {
+            if (std::find(convertToo_.begin(), convertToo_.end(), c.wanted) != convertToo_.end()) continue;
             const TWantedOutput& w = wanted_[c.wanted];
             RefuseSourcePhotograph(Path(c.from));
-            const std::optional<std::vector<std::uint8_t>> bytes = RecordedBytes(c.from, c.hash);
-            if (!bytes) {
-                // No longer the output it was recorded as: made anew instead.
-                ledger_.Forget(w.name);
-                ledger_.MarkPending(w.name);
-                convertToo_.push_back(c.wanted);
-                continue;
-            }
             RefuseSourcePhotograph(w.path);
+            const std::optional<std::vector<std::uint8_t>> bytes = RecordedBytes(c.from, c.hash);
+            if (!bytes) throw CannotCreateFile(w.path, kChangedMeanwhileReason);
+            EnsureFolderOf(w.path);
             TReplaceFile copy(w.path);
             copy.Write(bytes->data(), bytes->size());
             copy.Commit();
-            ledger_.Settle(RecordOf(w, c.hash));
+            publication_.Made(w.name);
+        }
+        for (const TWaiting& waiting : waiting_) {
+            RefuseSourcePhotograph(Path(waiting.target));
+            publication_.Rename(waiting.temporary, waiting.target);
         }
     }
 
-    // Deletes what no output keeps; never a file that is also a wanted output under another
-    // spelling, nor one of the photographs.
-    int DeleteStale() {
+    // The page is written: the new names stay, and the ledger says what each holds.
+    void Published() {
+        publication_.Keep();
+        for (const auto& m : plan_.moves) ledger_.Forget(m.from);
+        for (std::size_t k = 0; k < plan_.moves.size(); ++k) {
+            ledger_.Forget(temporaries_[k]);
+            ledger_.Settle(RecordOf(wanted_[plan_.moves[k].wanted], plan_.moves[k].hash));
+        }
+        for (const auto& c : plan_.copies)
+            if (std::find(convertToo_.begin(), convertToo_.end(), c.wanted) == convertToo_.end())
+                ledger_.Settle(RecordOf(wanted_[c.wanted], c.hash));
+        for (const TWaiting& waiting : waiting_) {
+            ledger_.Forget(waiting.temporary);
+            if (waiting.record)
+                ledger_.Settle(*waiting.record);
+            else
+                ledger_.MarkPending(waiting.target);  // the program's own, not to be reused
+        }
+        waiting_.clear();
+        for (std::size_t i : plan_.inPlace) ledger_.Unpend(wanted_[i].name);
+    }
+
+    // An update that does not get to its page: every name back as the published page
+    // links it, and the converted files that waited for their names removed. False when
+    // something could not be put back.
+    bool TakeBack() noexcept {
+        const bool all = publication_.TakeBack();
+        Discard();
+        return all;
+    }
+
+    // Removes the converted files still waiting for their names; never throws.
+    void Discard() noexcept {
+        for (const TWaiting& waiting : waiting_) {
+            try {
+                files_.Remove(Path(waiting.temporary));
+            } catch (...) {
+                // left for the next run, which removes what it finds beside its names
+            }
+        }
+        waiting_.clear();
+    }
+
+    // Deletes what no output keeps (never a file that is also a wanted output under another
+    // spelling, nor one of the photographs), the files that stepped aside, and the outputs
+    // of photographs left out; returns how many files of earlier runs went.
+    int Delete() {
+        for (const auto& [name, backup] : backups_) {
+            files_.Remove(Path(backup));
+            ledger_.Forget(backup);
+        }
+        backups_.clear();
         TFileIdentities wantedFiles;
         for (const auto& w : wanted_) wantedFiles.Add(w.path);
         int deleted = 0;
@@ -281,32 +424,52 @@ public:
             }
             ledger_.Forget(name);
         }
+        for (int photo : leftOut_) RemoveOutputsOf(photo);
         RemoveEmptiedFolders();
         return deleted;
     }
 
-    // Converts what the plan says, photograph by photograph, with the run's stop points;
-    // returns how many photographs were converted.
-    int Convert(TGallery& gallery) {
-        std::map<int, std::vector<std::size_t>> byPhoto;
-        for (std::size_t i : plan_.convert) byPhoto[wanted_[i].photo].push_back(i);
-        for (std::size_t i : convertToo_) byPhoto[wanted_[i].photo].push_back(i);
-        host_.SetProgressMax(static_cast<int>(byPhoto.size()) - 1);
-        int done = 0;
-        int leftOut = 0;
-        for (const auto& [photo, outputs] : byPhoto) {
-            gallery.Pump();
-            gallery.CheckStop();
-            const std::string& source = host_.Sources()[static_cast<std::size_t>(photo)];
-            host_.PhotographBegins(done + 1, source);
-            if (!ConvertOrLeaveOut(gallery, photo, source, outputs)) ++leftOut;
-            host_.SetProgressPosition(done++);
-        }
-        return done - leftOut;
+private:
+    // Why a copy is not made: its original no longer holds the recorded bytes.
+    static constexpr const char* kChangedMeanwhileReason = "The file copied was changed meanwhile";
+
+    // A converted file under its temporary name, waiting for its own.
+    struct TWaiting {
+        std::string target, temporary;
+        std::optional<TOutputRecord> record;
+        int photo = 0;
+    };
+
+    std::string Path(const std::string& name) const { return folder_.Path() + name; }
+
+    bool AnyNameTaken(const std::vector<std::size_t>& outputs) const {
+        struct stat st {};
+        for (std::size_t i : outputs)
+            if (!wanted_[i].name.empty() && folder_.StatOf(wanted_[i].name, st)) return true;
+        return false;
     }
 
-private:
-    std::string Path(const std::string& name) const { return folder_.Path() + name; }
+    // The folder is made again right before a file goes into it, whatever removed it.
+    static void EnsureFolderOf(const std::string& path) {
+        const auto slash = path.rfind('/');
+        if (slash == std::string::npos) return;
+        const std::string folder = path.substr(0, slash + 1);
+        if (!DirectoryExists(folder)) ForceDirectories(folder);
+    }
+
+    // A copy whose original no longer holds its recorded bytes (where they lie before the
+    // renames) is converted instead.
+    void CheckCopiesStillHold() {
+        std::map<std::string, std::string> movedFrom;  // where a move's target's bytes lie now
+        for (const auto& m : plan_.moves) movedFrom[m.to] = m.from;
+        for (const auto& c : plan_.copies) {
+            const auto moved = movedFrom.find(c.from);
+            if (!RecordedBytes(moved == movedFrom.end() ? c.from : moved->second, c.hash)) {
+                ledger_.MarkPending(wanted_[c.wanted].name);
+                convertToo_.push_back(c.wanted);
+            }
+        }
+    }
 
     // The bytes of a recorded file, read through the folder, when they are still the
     // recorded ones: what is copied is exactly what was checked.
@@ -324,14 +487,30 @@ private:
     }
 
     // The outputs written, each recorded as made from the bytes the engine decoded for it.
-    void ConvertOutputs(TGallery& gallery, const std::string& source, const std::vector<std::size_t>& outputs) {
+    // An output whose name holds a file now (one the published page may link) waits under
+    // its temporary name until the page is written; any other takes its name at once.
+    void ConvertOutputs(TGallery& gallery, int photo, const std::string& source,
+                        const std::vector<std::size_t>& outputs) {
         for (std::size_t i : outputs) {
             const TWantedOutput& w = wanted_[i];
             const TOutputImage& image = OutputImageOf(w.kind);
             const double height = (settings_.*image.maxHeight)();
             const double width = (settings_.*image.maxWidth)();
-            gallery.Resize(source, w.path, height, width, w.kind);
-            if (const auto record = RecordOfWritten(folder_, w, converted_)) ledger_.Settle(*record);
+            struct stat st {};
+            if (w.name.empty() || !folder_.StatOf(w.name, st)) {
+                EnsureFolderOf(w.path);
+                gallery.Resize(source, w.path, height, width, w.kind);
+                if (const auto record = RecordOfWritten(folder_, w, converted_)) ledger_.Settle(*record);
+                continue;
+            }
+            std::vector<TDeferredCommit> written;
+            {
+                const TDeferredCommitScope deferred(written);
+                gallery.Resize(source, w.path, height, width, w.kind);
+            }
+            for (const TDeferredCommit& commit : written)
+                waiting_.push_back({commit.target, commit.temporary,
+                                    RecordOfWritten(folder_, w, converted_, commit.temporary), photo});
         }
     }
 
@@ -341,11 +520,11 @@ private:
     bool ConvertOrLeaveOut(TGallery& gallery, int photo, const std::string& source,
                            const std::vector<std::size_t>& outputs) {
         if (failures_ == nullptr) {
-            ConvertOutputs(gallery, source, outputs);
+            ConvertOutputs(gallery, photo, source, outputs);
             return true;
         }
         try {
-            ConvertOutputs(gallery, source, outputs);
+            ConvertOutputs(gallery, photo, source, outputs);
             if (failures_->KeepGoing() && settings_.DateCaptions()) TExif().ReadFromFile(source);
             return true;
         } catch (const EAbort&) {
@@ -357,15 +536,27 @@ private:
                 failures_->Failed(photo, error);
                 throw;
             }
-            RemoveOutputsOf(photo);
+            DiscardWaitingOf(photo);
+            leftOut_.push_back(photo);
             failures_->Failed(photo, error);
             return false;
         }
     }
 
-    // Every output of the photograph goes, those kept from earlier runs too: a full run
-    // that leaves the photograph out has none. The names stay the program's own (pending),
-    // as a full run's record keeps them. A source photograph is never removed.
+    void DiscardWaitingOf(int photo) {
+        std::vector<TWaiting> kept;
+        for (TWaiting& waiting : waiting_) {
+            if (waiting.photo == photo)
+                files_.Remove(Path(waiting.temporary));
+            else
+                kept.push_back(std::move(waiting));
+        }
+        waiting_ = std::move(kept);
+    }
+
+    // Every output of a photograph left out goes, those kept from earlier runs too: a full
+    // run that leaves the photograph out has none. The names stay the program's own
+    // (pending), as a full run's record keeps them. A source photograph is never removed.
     void RemoveOutputsOf(int photo) {
         for (const TWantedOutput& w : wanted_) {
             if (w.photo != photo) continue;
@@ -376,14 +567,19 @@ private:
         }
     }
 
-    // An image folder left empty by the moves and deletions (the image folder was renamed)
-    // goes too; a folder with anything else in it stays.
+    // A folder left empty by the moves and deletions (the image folder was renamed) goes
+    // too, once everything is written; a folder with anything else in it stays, and so
+    // does one that a wanted output lies in, as a full run makes it.
     void RemoveEmptiedFolders() {
-        std::set<std::filesystem::path> folders;
+        std::set<std::filesystem::path> folders, needed;
+        for (const auto& w : wanted_)
+            for (auto folder = std::filesystem::path(w.name).parent_path(); !folder.empty();
+                 folder = folder.parent_path())
+                needed.insert(folder);
         for (const auto& m : plan_.moves) folders.insert(std::filesystem::path(m.from).parent_path());
         for (const auto& name : plan_.deletions) folders.insert(std::filesystem::path(name).parent_path());
         for (auto it = folders.rbegin(); it != folders.rend(); ++it)
-            for (auto folder = *it; !folder.empty(); folder = folder.parent_path())
+            for (auto folder = *it; !folder.empty() && !needed.count(folder); folder = folder.parent_path())
                 if (!folder_.RemoveEmptyFolder(folder.string())) break;
     }
 
@@ -400,9 +596,13 @@ private:
     const std::vector<TWantedOutput>& wanted_;
     const TUpdatePlan& plan_;
     TLedger& ledger_;
-    std::vector<std::string> temporaries_;  // of each move, by index
-    std::vector<std::size_t> convertToo_;   // copies whose original changed meanwhile
-    TConversionFailures* failures_;         // null: the first error ends the update
+    std::vector<std::string> temporaries_;                      // of each move, by index
+    std::vector<std::pair<std::string, std::string>> backups_;  // a name and where it stepped aside
+    std::vector<TWaiting> waiting_;                             // converted, waiting for their names
+    std::vector<std::size_t> convertToo_;                       // copies whose original changed meanwhile
+    std::vector<int> leftOut_;                                  // photographs left out (keep-going)
+    TConversionFailures* failures_;                             // null: the first error ends the update
+    TPublication publication_;
     TConvertedSources converted_;
 };
 
@@ -443,7 +643,8 @@ TUpdateCounts RunUpdate(TGallerySettings& settings, TWorkflowHost& host, const T
     std::optional<TFolderBeneath> territory;
     if (DirectoryExists(folder)) territory.emplace(folder);
     auto isSource = [&host](const std::string& path) { return host.SourceFiles().Contains(path); };
-    const TOwnedFiles owned = territory ? FindOwnedFiles(*territory, recorded, isSource) : TOwnedFiles{};
+    const TOwnedFiles owned =
+        territory ? FindOwnedFiles(*territory, recorded, isSource, NamesWrittenBy(wanted)) : TOwnedFiles{};
     const TUpdatePlan plan = PlanUpdate(wanted, owned);
     TUpdateCounts counts = CountPhotographs(wanted, plan);
     if (options.dryRun) {
@@ -465,23 +666,41 @@ TUpdateCounts RunUpdate(TGallerySettings& settings, TWorkflowHost& host, const T
     TLedger ledger(start);
     TUpdateWork work(settings, host, files, *territory, wanted, plan, ledger, options.failures);
     RecordOnlyWhatThePlannedRecipesMade(work.Converted(), settings, host, hashes, wanted);
-    try {
-        work.Journal();
-        work.MoveAndCopy();
-        counts.deleted = work.DeleteStale();
-        counts.converted = work.Convert(gallery);
-        hashes.Save();
-        gallery.FinishRun();
-    } catch (...) {
-        // Whatever has been done is written down, so the next update goes on from here.
+    // Whatever ends the work, what has been done is written down, so that the next update
+    // goes on from there, and the user learns which gallery the page shows.
+    auto endEarly = [&](const char* whatThePageShows) {
         try {
             files.WriteManifest(folder, ledger.Manifest());
         } catch (...) {
         }
         hashes.Save();
+        if (options.warnings && !MemoryRanOut()) *options.warnings << "galerie-cli: " << whatThePageShows << '\n';
+    };
+    try {
+        work.RemoveLeftovers(owned.leftovers);
+        work.Journal();
+        counts.converted = work.Convert(gallery);
+    } catch (...) {
+        work.Discard();
+        endEarly(kOldGalleryShown);
         throw;
     }
-    files.WriteManifest(folder, ledger.Manifest());
+    try {
+        work.Publish();
+        gallery.FinishRun();
+    } catch (...) {
+        endEarly(work.TakeBack() ? kOldGalleryShown : kPageMayBeWrong);
+        throw;
+    }
+    work.Published();
+    try {
+        counts.deleted = work.Delete();
+        hashes.Save();
+        files.WriteManifest(folder, ledger.Manifest());
+    } catch (...) {
+        endEarly(kNewGalleryShown);
+        throw;
+    }
     return counts;
 }
 
@@ -501,13 +720,23 @@ void RunFullAndRecord(TGallerySettings& settings, TWorkflowHost& host, const std
         territory.emplace(folder);
         writes.emplace(*territory);
     };
-    const auto recordFrom = [&](TManifest recorded) {
-        TLedger start(std::move(recorded));
+    // What an interrupted run left beside the names this one writes or the record names.
+    const auto removeLeftTemporaries = [&](const TManifest& recorded, const std::vector<TWantedOutput>& written) {
+        if (!territory) return;
+        std::set<std::string> targets = NamesWrittenBy(written);
+        targets.insert(recorded.pending.begin(), recorded.pending.end());
+        for (const auto& rec : recorded.outputs) targets.insert(rec.name);
+        auto isSource = [&host](const std::string& path) { return host.SourceFiles().Contains(path); };
+        for (const auto& name : LeftByTheProgram(*territory, targets, isSource)) territory->Remove(name);
+    };
+    const auto recordFrom = [&](const TManifest& recorded) {
+        TLedger start(recorded);
         wanted = WantedOutputs(settings, host, host.Sources(), hashes);
         for (const auto& w : wanted)
             if (!w.name.empty()) start.MarkPending(w.name);
         if (!DirectoryExists(folder)) ForceDirectories(folder);
         enterFolder();
+        removeLeftTemporaries(recorded, wanted);
         TUpdateFiles().WriteManifest(folder, start.Manifest());
         ledger = std::move(start);
     };

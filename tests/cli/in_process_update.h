@@ -23,12 +23,13 @@ struct TInProcessUpdate {
         args.insert(args.end(), f.list.begin(), f.list.end());
         options = cli::ParseOptions(args);
     }
-    galerie::TUpdateCounts Run(galerie::TUpdateFiles* files = nullptr) {
+    galerie::TUpdateCounts Run(galerie::TUpdateFiles* files = nullptr, std::ostream* warnings = nullptr) {
         cli::TCliSettings settings(options);
         cli::TProgressReporter progress(stderr, true, false);
         std::ostringstream messages, report;
         Host host(options.photos, progress, messages, true);
-        return galerie::RunUpdate(settings, host, {false, galerie::DefaultCacheFolder(), &report, files});
+        return galerie::RunUpdate(settings, host,
+                                  {false, galerie::DefaultCacheFolder(), &report, files, nullptr, warnings});
     }
     cli::TCliOptions options;
 };

@@ -13,8 +13,10 @@ namespace galerie::test {
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "galerie-test-XXXXXX").string();
+    TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+    // In another folder than the system's temporary one (a file system in memory).
+    explicit TempDir(const std::filesystem::path& base) {
+        std::string pattern = (base / "galerie-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
