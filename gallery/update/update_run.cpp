@@ -124,7 +124,7 @@ void RecordOnlyWhatThePlannedRecipesMade(TConvertedSources& converted, TGalleryS
     std::string planned;
     if (settings.ColourMode() == TColourMode::Ignore) {
         std::map<TOutputKind, std::string> byKind;
-        for (const auto& w : wanted) byKind.emplace(w.kind, w.recipe);
+        for (const auto& w : wanted) byKind.emplace(w.kind, w.settingsRecipe);
         for (const TOutputImage& output : kOutputImages) planned += byKind[output.kind] + '\n';
         planned += std::to_string(static_cast<int>(TColourMode::Ignore));
     } else {
@@ -141,7 +141,9 @@ std::optional<TOutputRecord> RecordOfWritten(const TFolderBeneath& folder, const
     if (w.name.empty() || !source) return std::nullopt;
     const TFileDescriptor file = folder.OpenRegularForReading(w.name);
     if (file.Get() < 0) return std::nullopt;
-    return TOutputRecord{w.name, HashOpenFile(file.Get(), w.path), *source, w.recipe};
+    // The recipe names this photograph's header; other bytes are recorded under every setting.
+    const std::string& recipe = *source == w.source ? w.recipe : w.fallbackRecipe;
+    return TOutputRecord{w.name, HashOpenFile(file.Get(), w.path), *source, recipe};
 }
 
 // Files named by device and inode, so that an alias of a name (another spelling, a linked
