@@ -47,8 +47,8 @@ struct TCliOptions {
     bool version = false;
 };
 
-// Parses the arguments after the program name. Throws UsageError for bad usage;
-// a header or footer file that cannot be read is the platform's open error.
+// Parses the arguments after the program name. Throws UsageError for bad usage, a
+// header, footer or list file that cannot be opened included (cli/option_checks.h).
 TCliOptions ParseOptions(const std::vector<std::string>& args);
 
 // Czech help text.
