@@ -30,16 +30,17 @@ std::string PhotographRecipe(const std::string& settingsRecipe, const std::optio
     // A photograph without pixels fails in its conversion whatever the settings are.
     if (!header || header->width <= 0 || header->height <= 0) return settingsRecipe;
     const nlohmann::json settings = nlohmann::json::parse(settingsRecipe);
-    const TOrientationMode mode =
-        settings.value("orientation", std::string("quarter")) == "all" ? TOrientationMode::All : TOrientationMode::Quarter;
+    const TOrientationMode mode = settings.value("orientation", std::string("quarter")) == "all"
+                                      ? TOrientationMode::All
+                                      : TOrientationMode::Quarter;
     const TOrientationTurn turn =
         TurnForOrientation(static_cast<std::uint8_t>(header->orientation), settings.at("rotate").get<bool>(), mode);
     // The conversion fits the turned photograph, as the engine does (resize.cpp).
     int width = header->width, height = header->height;
     if (SwapsSides(turn)) std::swap(width, height);
     const TTargetSize size =
-        FitTargetSize(width, height, settings.at("height").get<std::int32_t>(), settings.at("width").get<std::int32_t>(),
-                      settings.at("enlarge").get<bool>());
+        FitTargetSize(width, height, settings.at("height").get<std::int32_t>(),
+                      settings.at("width").get<std::int32_t>(), settings.at("enlarge").get<bool>());
     nlohmann::json recipe = {{"conversion", settings.at("conversion")},
                              {"kind", settings.at("kind")},
                              {"size", {size.Width, size.Height}},
