@@ -1,10 +1,11 @@
 #include "cli/option_checks.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <sstream>
 
 #include "cli/options.h"
-#include "platform/errors.h"
-#include "platform/failure_reasons.h"
 #include "platform/files.h"
 #include "platform/str_to_int.h"
 #include "resample/tap_list.h"
@@ -47,13 +48,12 @@ const std::string& CheckedNamePrefix(const std::string& prefix) {
 }
 
 std::vector<std::uint8_t> ReadOptionFile(const std::string& option, const std::string& path) {
-    try {
-        return ReadWholeFile(path);
-    } catch (const EFOpenError& e) {
-        const std::string reason = CzechReason(e.what());
-        throw UsageError("volba " + option + ": soubor '" + path + "' nelze otevřít (" +
-                         (reason.empty() ? std::string(e.what()) : reason) + ")");
-    }
+    // Only a file that is not there is the command line's fault; one that is there but
+    // cannot be read (no regular file, no permission) is reported as every read is.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        throw UsageError("volba " + option + ": soubor '" + path + "' neexistuje");
+    return ReadWholeFile(path);
 }
 
 std::int64_t LargestMadeSide() { return kMaxAxisTaps / kFewestTapsPerPixel; }

@@ -17,8 +17,8 @@ const std::string& CheckedImageFolder(const std::string& folder);
 // A name prefix is part of a file name, never a folder.
 const std::string& CheckedNamePrefix(const std::string& prefix);
 
-// The bytes of a file an option names (--header, --footer, --list); one that cannot be
-// opened is bad usage.
+// The bytes of a file an option names (--header, --footer, --list); one that is not
+// there is bad usage, one that cannot be read throws as ReadWholeFile.
 std::vector<std::uint8_t> ReadOptionFile(const std::string& option, const std::string& path);
 
 // The largest side the resampler makes: each destination pixel takes at least nine tap

@@ -182,6 +182,7 @@ TCliOptions ParseOptionsOrThrow(const std::vector<std::string>& args) {
         {"-u", [&] { o.update = true; }},
         {"--update", [&] { o.update = true; }},
         {"--dry-run", [&] { o.dryRun = true; }},
+        {"--adopt", [&] { o.adopt = true; }},
         {"-h", [&] { o.help = true; }},
         {"--help", [&] { o.help = true; }},
         {"--version", [&] { o.version = true; }},
@@ -238,6 +239,7 @@ TCliOptions ParseOptionsOrThrow(const std::vector<std::string>& args) {
     for (const std::string& photo : o.photos) CheckPhotographIsAFile(photo);
     if (!o.help && !o.version && o.photos.empty()) throw UsageError("chybí fotografie");
     if (o.dryRun && !o.update) throw UsageError("volba --dry-run platí jen s --update");
+    if (o.adopt && !o.update) throw UsageError("volba --adopt platí jen s --update");
     return o;
 }
 
@@ -299,6 +301,8 @@ std::string HelpText() {
            "  -u, --update               převést jen nové a změněné, přejmenovat přesunuté,\n"
            "                             smazat soubory fotografií, které v galerii už nejsou\n"
            "      --dry-run              s --update jen vypsat, co by se udělalo\n"
+           "      --adopt                s --update smazat i soubory, které vypadají jako obrázky\n"
+           "                             galerie, ale záznam galerie je nezná (vypíše je --update)\n"
            "  -k, --keep-going           fotografii, kterou nelze převést, vynechat a pokračovat\n"
            "  -q, --quiet                bez průběhu a závěrečné zprávy\n"
            "  -h, --help                 tato nápověda\n"

@@ -16,8 +16,10 @@
 #include "gallery/gallery.h"
 #include "gallery/update/content_hash.h"
 #include "gallery/update/converted_sources.h"
+#include "gallery/update/left_outputs.h"
 #include "gallery/update/linked_image_folder.h"
 #include "gallery/update/output_recipe.h"
+#include "gallery/update/plan_report.h"
 #include "gallery/update/source_hash_cache.h"
 #include "gallery/update/update_plan.h"
 #include "gallery/update/wanted_outputs.h"
@@ -182,14 +184,6 @@ TUpdateCounts CountPhotographs(const std::vector<TWantedOutput>& wanted, const T
     for (std::size_t i : plan.convert) converted.insert(wanted[i].photo);
     return {static_cast<int>(converted.size()), static_cast<int>(all.size() - converted.size()),
             static_cast<int>(plan.deletions.size())};
-}
-
-void PrintPlan(std::ostream& out, const std::string& folder, const std::vector<TWantedOutput>& wanted,
-               const TUpdatePlan& plan) {
-    for (const auto& m : plan.moves) out << "přesunout  " << folder + m.from << " -> " << folder + m.to << '\n';
-    for (const auto& c : plan.copies) out << "zkopírovat " << folder + c.from << " -> " << folder + c.to << '\n';
-    for (std::size_t i : plan.convert) out << "převést    " << wanted[i].path << '\n';
-    for (const auto& name : plan.deletions) out << "smazat     " << folder + name << '\n';
 }
 
 // The work of an update once it is planned; `ledger` follows every step.
@@ -411,14 +405,25 @@ private:
 // Pending names whose file holds bytes no record knows stay where they are: a run that was
 // killed wrote them, or someone else did. Those that no output takes over are reported.
 void ReportUnknownFiles(std::ostream* warnings, const std::string& folder, const TOwnedFiles& owned,
-                        const std::vector<TWantedOutput>& wanted) {
+                        const std::vector<TWantedOutput>& wanted, const std::vector<std::string>& namedAsLeft) {
     if (!warnings) return;
-    std::set<std::string> wantedNames;
+    std::set<std::string> wantedNames(namedAsLeft.begin(), namedAsLeft.end());  // said already
     for (const auto& w : wanted) wantedNames.insert(w.name);
     for (const auto& name : owned.unknown)
         if (!wantedNames.count(name))
             *warnings << "galerie-cli: soubor \"" << folder + name
                       << "\" zůstává: jeho obsah není zapsaný v záznamu galerie; smažte ho, pokud tam nemá být\n";
+}
+
+// Files that look like the program's images but that no record vouches for stay unless
+// the user adopts them; each is named, so that the user can look before asking.
+void ReportLeftFiles(std::ostream* warnings, const std::string& folder, const std::vector<std::string>& left) {
+    if (!warnings || left.empty()) return;
+    for (const auto& name : left)
+        *warnings << "galerie-cli: soubor \"" << folder + name
+                  << "\" vypadá jako obrázek galerie, ale záznam galerie ho nezná; zůstává\n";
+    *warnings << "galerie-cli: zůstává souborů, které vypadají jako obrázky galerie: " << left.size()
+              << "; smaže je galerie-cli --update --adopt (co smaže, vypíše předem s --dry-run)\n";
 }
 
 }  // namespace
@@ -446,10 +451,18 @@ TUpdateCounts RunUpdate(TGallerySettings& settings, TWorkflowHost& host, const T
     if (DirectoryExists(folder)) territory.emplace(folder);
     auto isSource = [&host](const std::string& path) { return host.SourceFiles().Contains(path); };
     const TOwnedFiles owned = territory ? FindOwnedFiles(*territory, recorded, isSource) : TOwnedFiles{};
-    const TUpdatePlan plan = PlanUpdate(wanted, owned);
+    TUpdatePlan plan = PlanUpdate(wanted, owned);
+    const std::vector<std::string> left =
+        territory ? LeftOutputFiles(*territory, settings.ImageFolder(), settings.NamePrefix(), recorded, owned, wanted,
+                                    isSource)
+                  : std::vector<std::string>{};
+    if (options.adopt)
+        plan.deletions.insert(plan.deletions.end(), left.begin(), left.end());
+    else
+        ReportLeftFiles(options.warnings, folder, left);
     TUpdateCounts counts = CountPhotographs(wanted, plan);
     if (options.dryRun) {
-        if (options.report) PrintPlan(*options.report, folder, wanted, plan);
+        if (options.report) PrintPlan(*options.report, folder, wanted, plan, host.Sources());
         return counts;
     }
 
@@ -458,13 +471,17 @@ TUpdateCounts RunUpdate(TGallerySettings& settings, TWorkflowHost& host, const T
     gallery.BeginRun();
     if (!territory) territory.emplace(folder);
     const TWriteTerritoryScope writes(*territory);
-    ReportUnknownFiles(options.warnings, folder, owned, wanted);
+    ReportUnknownFiles(options.warnings, folder, owned, wanted, left);
     // Only records that still hold are carried on; the rest are not the program's files.
     TManifest start;
     start.outputs = owned.verified;
     for (const auto& name : recorded.pending)
         if (owned.owned.count(name)) start.pending.insert(name);
     TLedger ledger(start);
+    // Named and kept: recorded as the program's, so that the next update (--adopt) knows
+    // them under a prefix or folder no record holds any more.
+    if (!options.adopt)
+        for (const auto& name : left) ledger.MarkPending(name);
     TUpdateWork work(settings, host, files, *territory, wanted, plan, ledger, options.failures);
     RecordOnlyWhatThePlannedRecipesMade(work.Converted(), settings, host, hashes, wanted);
     try {
@@ -503,13 +520,15 @@ void RunFullAndRecord(TGallerySettings& settings, TWorkflowHost& host, const std
         territory.emplace(folder);
         writes.emplace(*territory);
     };
+    int notWritten = 0;  // recorded files this run leaves for an update to delete
     const auto recordFrom = [&](TManifest recorded) {
-        TLedger start(std::move(recorded));
+        TLedger start(recorded);
         wanted = WantedOutputs(settings, host, host.Sources(), hashes);
         for (const auto& w : wanted)
             if (!w.name.empty()) start.MarkPending(w.name);
         if (!DirectoryExists(folder)) ForceDirectories(folder);
         enterFolder();
+        if (territory) notWritten = RecordedFilesNotWritten(*territory, recorded, wanted);
         TUpdateFiles().WriteManifest(folder, start.Manifest());
         ledger = std::move(start);
     };
@@ -559,6 +578,9 @@ void RunFullAndRecord(TGallerySettings& settings, TWorkflowHost& host, const std
         throw;
     }
     record();
+    if (notWritten > 0)
+        warnings << "galerie-cli: ve složce zůstává souborů z dřívějších běhů, které tento běh už nepíše: "
+                 << notWritten << "; smaže je galerie-cli --update\n";
 }
 
 }  // namespace galerie

@@ -46,6 +46,7 @@ const RefusedCase kRefused[] = {
     {{"--image-folder", "obr/./../../x"}, "galerie-cli: volba --image-folder chce složku uvnitř výstupní složky"},
     {{"--prefix", "obr/jana-"}, "galerie-cli: volba --prefix je začátek jména souboru a nesmí obsahovat '/'"},
     {{"--header", "@dir/missing.htm"}, "galerie-cli: volba --header: soubor '"},
+    {{"--header", "@dir/notes.txt/header.htm"}, "galerie-cli: volba --header: soubor '"},
     {{"--footer", "@dir/missing.htm"}, "galerie-cli: volba --footer: soubor '"},
     {{"--list", "@dir/missing.txt"}, "galerie-cli: volba --list: soubor '"},
     {{"--width", "7456541"}, "galerie-cli: volba --width chce celé číslo nejvýš 7456540"},
