@@ -39,8 +39,8 @@ private:
 std::string DryRunPageLine(const TCliOptions& options, TCliHost& host) {
     const std::string page = options.outputFolder + "index.htm";
     const std::string line = "stránka    " + page;
-    if (options.pageTheme != kClassicTheme) return line + " se zapíše znovu (s motivem " + options.pageTheme +
-                                                   " ji nelze porovnat předem)";
+    if (options.pageTheme != kClassicTheme)
+        return line + " se zapíše znovu (s motivem " + options.pageTheme + " ji nelze porovnat předem)";
     const TPrivateTemporaryFolder folder;
     try {
         if (folder.Path().empty()) throw EInOutError("no temporary folder");

@@ -45,8 +45,8 @@ bool Matches(const std::string& file, const std::string& prefix) {
 }  // namespace
 
 std::vector<std::string> LeftOutputFiles(const TFolderBeneath& folder, const std::string& imageFolder,
-                                         const std::string& prefix, const TManifest& recorded,
-                                         const TOwnedFiles& owned, const std::vector<TWantedOutput>& wanted,
+                                         const std::string& prefix, const TManifest& recorded, const TOwnedFiles& owned,
+                                         const std::vector<TWantedOutput>& wanted,
                                          const std::function<bool(const std::string&)>& isSourcePhotograph) {
     std::set<TNamePattern> patterns;
     // The current pattern in the one spelling the records use.

@@ -20,8 +20,8 @@ namespace galerie {
 // that are regular files no record owns, no output of this run takes, and no photograph
 // of the list is (`isSourcePhotograph`, by path). Sorted.
 std::vector<std::string> LeftOutputFiles(const TFolderBeneath& folder, const std::string& imageFolder,
-                                         const std::string& prefix, const TManifest& recorded,
-                                         const TOwnedFiles& owned, const std::vector<TWantedOutput>& wanted,
+                                         const std::string& prefix, const TManifest& recorded, const TOwnedFiles& owned,
+                                         const std::vector<TWantedOutput>& wanted,
                                          const std::function<bool(const std::string&)>& isSourcePhotograph);
 
 // How many names the manifest records that the outputs of this run do not take, and

@@ -25,7 +25,7 @@ struct TCachedHash {
     std::string hash;
     // Read from the same bytes when an update first needed it; caches written before it
     // was kept have none.
-    std::optional<TSourceHeader> header;
+    std::optional<TSourceHeader> header = std::nullopt;
     bool operator==(const TCachedHash&) const = default;
 };
 

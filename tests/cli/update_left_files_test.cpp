@@ -45,8 +45,8 @@ TEST_F(UpdateLeftFiles, AGalleryWithoutAManifestKeepsTheLeftFilesUntilAdopted) {
     const std::string photoInside = Out() + "obr/010.jpg";
     fs::copy_file(list[2], photoInside);
     list = {list[0], list[1], photoInside};
-    const std::set<std::string> left = {"obr/004.jpg", "obr/004_nahled.jpg", "obr/005.jpg",
-                                        "obr/005_nahled.jpg", "obr/006.jpg", "obr/006_nahled.jpg"};
+    const std::set<std::string> left = {"obr/004.jpg",        "obr/004_nahled.jpg", "obr/005.jpg",
+                                        "obr/005_nahled.jpg", "obr/006.jpg",        "obr/006_nahled.jpg"};
 
     const TCliResult update = Update();
     ASSERT_EQ(update.exitCode, 0) << update.err;

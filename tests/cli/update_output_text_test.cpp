@@ -49,7 +49,7 @@ TEST_P(UpdateOutputText, SaysWhatItWouldDoAndAnnouncesOnlyItsConversions) {
     ASSERT_EQ(dry.exitCode, 0) << dry.err;
     for (const std::string& line : c.dryRunLines)
         EXPECT_NE(dry.out.find(Expanded(line, *this) + "\n"), std::string::npos) << Expanded(line, *this) << "\n"
-                                                                                << dry.out;
+                                                                                 << dry.out;
     const TCliResult update = Update();
     ASSERT_EQ(update.exitCode, 0) << update.err;
     std::vector<std::string> expected;
@@ -62,20 +62,24 @@ const TOutputTextCase kOutputTexts[] = {
     {"NothingChanged", {}, [](UpdateFixture&) {}, {"stránka    @index.htm se nezmění"}, {}},
     // The page reads every photograph's date: none of them is announced.
     {"NothingChangedWithDates", {"--dates"}, [](UpdateFixture&) {}, {"stránka    @index.htm se nezmění"}, {}},
-    {"OneChangedWithDates", {"--dates"},
+    {"OneChangedWithDates",
+     {"--dates"},
      [](UpdateFixture& f) { WriteWholeFile(f.list[3], EncodeBaseline(PatternBitmap(710, 410))); },
      {"převést    fotografie 4 (dovolena-u-more-4.jpg): @obr/004_nahled.jpg, @obr/004.jpg"},
      {"1/1 #3"}},
-    {"OnlyRemovedAtTheEnd", {},
+    {"OnlyRemovedAtTheEnd",
+     {},
      [](UpdateFixture& f) { f.list.pop_back(); },
      {"smazat     @obr/006.jpg", "smazat     @obr/006_nahled.jpg", "stránka    @index.htm se změní"},
      {}},
-    {"InsertedAtTheFront", {},
+    {"InsertedAtTheFront",
+     {},
      [](UpdateFixture& f) { f.list.insert(f.list.begin(), f.NewPhoto("nova.jpg", 400, 300)); },
      {"přesunout  fotografie 1–6 → 2–7", "převést    fotografie 1 (nova.jpg): @obr/001_nahled.jpg, @obr/001.jpg",
       "stránka    @index.htm se změní"},
      {"1/1 #0"}},
-    {"TwoSwappedAndOneChanged", {},
+    {"TwoSwappedAndOneChanged",
+     {},
      [](UpdateFixture& f) {
          std::swap(f.list[1], f.list[2]);
          WriteWholeFile(f.list[4], EncodeBaseline(PatternBitmap(310, 470)));
@@ -84,8 +88,11 @@ const TOutputTextCase kOutputTexts[] = {
       "převést    fotografie 5 (dovolena-u-more-5.jpg): @obr/005_nahled.jpg, @obr/005.jpg",
       "stránka    @index.htm se nezmění"},
      {"1/1 #4"}},
-    {"OnlyTheDisplayWidth", {},
-     [](UpdateFixture& f) { f.options = {"--width", "500"}; },
+    {"OnlyTheDisplayWidth",
+     {},
+     [](UpdateFixture& f) {
+         f.options = {"--width", "500"};
+     },
      {"převést    fotografie 1 (dovolena-u-more-1.jpg): @obr/001.jpg", "stránka    @index.htm se nezmění"},
      {"1/4 #0", "2/4 #2", "3/4 #3", "4/4 #5"}},
 };
