@@ -13,6 +13,7 @@
 
 #include "cli/cli_host.h"
 #include "cli/cli_settings.h"
+#include "cli/dry_run_page.h"
 #include "cli/exif_command.h"
 #include "cli/exit_status.h"
 #include "cli/options.h"
@@ -74,8 +75,10 @@ int RunGallery(const cli::TCliOptions& options, int argc, char** argv) {
             // With -k a photograph that fails is left out as in a full run; without it the
             // update ends with the photograph's error, named as a full run names it.
             const galerie::TUpdateSettings update{
-                options.dryRun, galerie::DefaultCacheFolder(), &std::cout, nullptr, &failures, &std::cerr};
+                options.dryRun, galerie::DefaultCacheFolder(), &std::cout, nullptr, &failures, &std::cerr,
+                options.adopt};
             const galerie::TUpdateCounts counts = galerie::RunUpdate(settings, host, update);
+            if (options.dryRun) std::cout << cli::DryRunPageLine(options, host) << '\n';
             if (!options.quiet || options.dryRun) std::cout << galerie::UpdateSummary(counts, options.dryRun) << '\n';
             return LeftOutReport(failures, host.Sources().size());
         }

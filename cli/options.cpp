@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "cli/option_checks.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -27,15 +29,15 @@ std::string WithTrailingSlash(const std::string& folder) {
     return folder + "/";
 }
 
-std::vector<std::string> ReadLinesOfFile(const std::string& path) {
-    const auto bytes = ReadWholeFile(path);
+std::vector<std::string> ReadLinesOfFile(const std::string& option, const std::string& path) {
+    const auto bytes = ReadOptionFile(option, path);
     return SplitPageText(std::string(bytes.begin(), bytes.end()));
 }
 
 // A photograph list: one path a line. A byte-order mark at the start is dropped, lines of
 // nothing but blanks are skipped, and a relative path is taken from the list's folder.
 std::vector<std::string> ReadPhotoList(const std::string& path) {
-    const auto bytes = ReadWholeFile(path);
+    const auto bytes = ReadOptionFile("--list", path);
     std::string text(bytes.begin(), bytes.end());
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     const std::size_t slash = path.rfind('/');
@@ -140,7 +142,7 @@ TCliOptions ParseOptionsOrThrow(const std::vector<std::string>& args) {
     const std::map<std::string, std::function<void(const std::string&)>> withValue = {
         {"-o", [&](const std::string& v) { o.outputFolder = WithTrailingSlash(v); }},
         {"--output", [&](const std::string& v) { o.outputFolder = WithTrailingSlash(v); }},
-        {"--image-folder", [&](const std::string& v) { o.imageFolder = WithTrailingSlash(v); }},
+        {"--image-folder", [&](const std::string& v) { o.imageFolder = WithTrailingSlash(CheckedImageFolder(v)); }},
         // A side of 1 cannot be made from a longer one, so limits start at 2.
         {"--preview-width",
          [&](const std::string& v) { o.previewMaxWidth = CheckedWholeNumber("--preview-width", v, 2); }},
@@ -149,7 +151,7 @@ TCliOptions ParseOptionsOrThrow(const std::vector<std::string>& args) {
         {"--width", [&](const std::string& v) { o.imageMaxWidth = CheckedWholeNumber("--width", v, 2); }},
         {"--height", [&](const std::string& v) { o.imageMaxHeight = CheckedWholeNumber("--height", v, 2); }},
         {"--per-row", [&](const std::string& v) { o.previewsPerRow = CheckedWholeNumber("--per-row", v, 1); }},
-        {"--prefix", [&](const std::string& v) { o.namePrefix = v; }},
+        {"--prefix", [&](const std::string& v) { o.namePrefix = CheckedNamePrefix(v); }},
         {"--header", [&](const std::string& v) { headerFile = v; }},
         {"--footer", [&](const std::string& v) { footerFile = v; }},
         {"--theme", [&](const std::string& v) { theme = CheckedThemeName(v); }},
@@ -180,6 +182,7 @@ TCliOptions ParseOptionsOrThrow(const std::vector<std::string>& args) {
         {"-u", [&] { o.update = true; }},
         {"--update", [&] { o.update = true; }},
         {"--dry-run", [&] { o.dryRun = true; }},
+        {"--adopt", [&] { o.adopt = true; }},
         {"-h", [&] { o.help = true; }},
         {"--help", [&] { o.help = true; }},
         {"--version", [&] { o.version = true; }},
@@ -224,15 +227,19 @@ TCliOptions ParseOptionsOrThrow(const std::vector<std::string>& args) {
     if (!o.help) {
         const bool themeNeeded = !headerFile || !footerFile;
         const TPageText page = themeNeeded ? ThemePageText(theme, ThemeDataFolders()) : TPageText{};
-        o.headerLines = headerFile ? ReadLinesOfFile(*headerFile) : page.header;
-        o.footerLines = footerFile ? ReadLinesOfFile(*footerFile) : page.footer;
+        o.headerLines = headerFile ? ReadLinesOfFile("--header", *headerFile) : page.header;
+        o.footerLines = footerFile ? ReadLinesOfFile("--footer", *footerFile) : page.footer;
         if (title) o.headerLines = WithPageTitle(std::move(o.headerLines), *title);
     }
+    // Known only once --no-enlarge may have been read.
+    CheckLimitCanBeMade("--width", o.imageMaxWidth, o.enlargeSmall);
+    CheckLimitCanBeMade("--height", o.imageMaxHeight, o.enlargeSmall);
     if (!listFile.empty())
         for (auto& photo : ReadPhotoList(listFile)) o.photos.push_back(std::move(photo));
     for (const std::string& photo : o.photos) CheckPhotographIsAFile(photo);
     if (!o.help && !o.version && o.photos.empty()) throw UsageError("chybí fotografie");
     if (o.dryRun && !o.update) throw UsageError("volba --dry-run platí jen s --update");
+    if (o.adopt && !o.update) throw UsageError("volba --adopt platí jen s --update");
     return o;
 }
 
@@ -294,6 +301,8 @@ std::string HelpText() {
            "  -u, --update               převést jen nové a změněné, přejmenovat přesunuté,\n"
            "                             smazat soubory fotografií, které v galerii už nejsou\n"
            "      --dry-run              s --update jen vypsat, co by se udělalo\n"
+           "      --adopt                s --update smazat i soubory, které vypadají jako obrázky\n"
+           "                             galerie, ale záznam galerie je nezná (vypíše je --update)\n"
            "  -k, --keep-going           fotografii, kterou nelze převést, vynechat a pokračovat\n"
            "  -q, --quiet                bez průběhu a závěrečné zprávy\n"
            "  -h, --help                 tato nápověda\n"

@@ -44,11 +44,13 @@ struct TCliOptions {
     bool help = false;
     bool update = false;  // redo only what differs from the last run's outputs
     bool dryRun = false;  // with update: print what would be done, change nothing
+    bool adopt = false;   // with update: delete image-like files no record vouches for
     bool version = false;
 };
 
-// Parses the arguments after the program name. Throws UsageError for bad usage;
-// a header or footer file that cannot be read is the platform's open error.
+// Parses the arguments after the program name. Throws UsageError for bad usage, a
+// header, footer or list file that is not there included (cli/option_checks.h); one that
+// is there but cannot be read is the platform's open error.
 TCliOptions ParseOptions(const std::vector<std::string>& args);
 
 // Czech help text.

@@ -38,10 +38,11 @@ void TProgressReporter::Start(int total) {
 void TProgressReporter::Begin(int k, const std::string& path) {
     if (quiet_) return;
     std::lock_guard lock(mutex_);
-    if (k >= 1 && static_cast<std::size_t>(k) <= begun_.size()) {
-        if (begun_[static_cast<std::size_t>(k - 1)]) return;
-        begun_[static_cast<std::size_t>(k - 1)] = true;
-    }
+    // Beyond the photographs being converted (an update that converts a few, or none, then
+    // reads the whole list for its page) there is nothing to announce.
+    if (k < 1 || static_cast<std::size_t>(k) > begun_.size()) return;
+    if (begun_[static_cast<std::size_t>(k - 1)]) return;
+    begun_[static_cast<std::size_t>(k - 1)] = true;
     current_ = path;
     if (terminal_) {
         DrawBar(path);

@@ -19,7 +19,8 @@ public:
     TProgressReporter(std::FILE* out, bool quiet, bool terminal) : out_(out), quiet_(quiet), terminal_(terminal) {}
 
     void Start(int total);
-    // Photograph k (from 1) is being converted; later calls for the same k are ignored.
+    // Photograph k (from 1) is being converted; later calls for the same k, and calls for
+    // a k outside 1 to the total, are ignored.
     void Begin(int k, const std::string& path);
     // At least this many photographs are complete.
     void SetDone(int count);

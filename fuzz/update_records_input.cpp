@@ -171,6 +171,25 @@ std::optional<long long> ReferenceStampPart(const json& value) {
     return value.get<long long>();
 }
 
+// The photograph's header kept beside its hash: all three numbers, in their ranges, or none.
+std::optional<galerie::TSourceHeader> ReferenceHeader(const json& e) {
+    long long values[3] = {};
+    const char* keys[] = {"width", "height", "orientation"};
+    for (int i = 0; i < 3; ++i) {
+        if (!e.contains(keys[i])) return std::nullopt;
+        const json& value = e.at(keys[i]);
+        if (!value.is_number() && !value.is_boolean()) return std::nullopt;
+        const auto number = ReferenceStampPart(value);
+        if (!number) return std::nullopt;
+        values[i] = *number;
+    }
+    if (values[0] < 0 || values[0] > 0x7fffffff || values[1] < 0 || values[1] > 0x7fffffff || values[2] < 0 ||
+        values[2] > 255)
+        return std::nullopt;
+    return galerie::TSourceHeader{static_cast<int>(values[0]), static_cast<int>(values[1]),
+                                  static_cast<int>(values[2])};
+}
+
 galerie::TCachedHashes ReferenceCache(std::string_view text) {
     galerie::TCachedHashes entries;
     try {
@@ -189,7 +208,7 @@ galerie::TCachedHashes ReferenceCache(std::string_view text) {
             const auto hash = e.at("hash").get<std::string>();
             if (!size || !mtime || !ctime || !inode || !device) return {};
             if (!galerie::IsContentHash(hash)) continue;
-            entries[file] = {{*size, *mtime, *ctime, *inode, *device}, hash};
+            entries[file] = {{*size, *mtime, *ctime, *inode, *device}, hash, ReferenceHeader(e)};
         }
     } catch (const json::exception&) {
         return {};

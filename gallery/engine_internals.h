@@ -27,6 +27,10 @@ enum class TOrientationTurn {
 // True for the turns that swap width and height.
 bool SwapsSides(TOrientationTurn turn);
 
+// The turn the orientation stage makes for an EXIF code under the two settings; the
+// update's recipes ask it which photographs a change of either setting reaches.
+TOrientationTurn TurnForOrientation(std::uint8_t code, bool rotateByExif, TOrientationMode mode);
+
 // The decoded and turned source of the last preview conversion, kept for the display
 // conversion of the same photograph that follows it, so that a photograph is decoded
 // once per run. Valid only for the very same compressed bytes, the same turn and the same

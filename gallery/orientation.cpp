@@ -49,8 +49,18 @@ TOrientationTurn FullTurnFor(std::uint8_t orientation) {
     }
 }
 
+// The mode matters only for the codes whose two readings differ.
+bool ModeMatters(std::uint8_t orientation) { return orientation >= 2 && orientation <= 7 && orientation != 6; }
+
 }  // namespace
 
+TOrientationTurn TurnForOrientation(std::uint8_t code, bool rotateByExif, TOrientationMode mode) {
+    TOrientationTurn turn = QuarterTurnFor(code);
+    if (ModeMatters(code) && mode == TOrientationMode::All) turn = FullTurnFor(code);
+    return rotateByExif ? turn : TOrientationTurn::None;
+}
+
+// The settings are read only where they decide something, in this order: the read log pins it.
 TOrientationTurn TGallery::OrientationTurn(const std::string& source) {
     std::uint8_t orientation = 0;
     {
@@ -60,9 +70,8 @@ TOrientationTurn TGallery::OrientationTurn(const std::string& source) {
         orientation = exif.InHeif ? 0 : exif.Orientation;
     }
     TOrientationTurn turn = QuarterTurnFor(orientation);
-    // The mode matters only for the codes whose two readings differ.
-    const bool modeMatters = orientation >= 2 && orientation <= 7 && orientation != 6;
-    if (modeMatters && Settings().OrientationMode() == TOrientationMode::All) turn = FullTurnFor(orientation);
+    if (ModeMatters(orientation) && Settings().OrientationMode() == TOrientationMode::All)
+        turn = FullTurnFor(orientation);
     if (turn == TOrientationTurn::None) return turn;
     return Settings().RotateByExif() ? turn : TOrientationTurn::None;
 }

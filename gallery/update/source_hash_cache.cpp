@@ -71,7 +71,7 @@ std::string TSourceHashCache::HashOf(const std::string& path) {
     if (const auto found = entries_.find(key); known && found != entries_.end() && found->second.stamp == before)
         return found->second.hash;
     if (const auto same = hashOfStamp_.find(before); known && same != hashOfStamp_.end()) {
-        entries_[key] = TEntry{before, same->second};
+        entries_[key] = TEntry{before, same->second, std::nullopt};
         changed_ = true;
         return same->second;
     }
@@ -81,11 +81,27 @@ std::string TSourceHashCache::HashOf(const std::string& path) {
     // The file is recorded only when it did not change while it was read.
     TStamp after;
     if (known && StampOf(path, after) && after == before) {
-        entries_[key] = TEntry{after, hash};
+        entries_[key] = TEntry{after, hash, std::nullopt};
         hashOfStamp_[after] = hash;
         changed_ = true;
     }
     return hash;
+}
+
+std::optional<TSourceHeader> TSourceHashCache::HeaderOf(const std::string& path) {
+    TStamp before;
+    const bool known = StampOf(path, before);
+    const auto found = entries_.find(AbsolutePath(path));
+    const bool recorded = known && found != entries_.end() && found->second.stamp == before;
+    if (recorded && found->second.header) return found->second.header;
+    std::optional<TSourceHeader> header = ReadSourceHeader(path);
+    // Kept only when it was read from the very bytes the hash was made of.
+    TStamp after;
+    if (recorded && header && StampOf(path, after) && after == before) {
+        found->second.header = header;
+        changed_ = true;
+    }
+    return header;
 }
 
 void TSourceHashCache::Save() {

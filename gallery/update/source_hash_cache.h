@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "gallery/update/source_hash_cache_file.h"
@@ -24,6 +25,10 @@ public:
 
     // The content hash of the file; throws "Cannot open file ..." when it cannot be read.
     std::string HashOf(const std::string& path);
+
+    // The photograph's pixel size and orientation code, kept beside its hash once read.
+    // Nothing when its head cannot be read; see ReadSourceHeader.
+    std::optional<TSourceHeader> HeaderOf(const std::string& path);
 
     // Writes the cache back when something changed, keeping only files that still exist.
     // A cache that cannot be written is left as it was: it is only a shortcut.

@@ -25,16 +25,25 @@ constexpr std::size_t kBudgetBase = std::size_t{1} << 20;
 constexpr std::size_t kRecordCost = 256;
 
 enum class TSection { None, Format, Files };
-enum class TField { None, Size, Mtime, Ctime, Inode, Device, Hash };
+enum class TField { None, Size, Mtime, Ctime, Inode, Device, Hash, Width, Height, Orientation };
 
 // One record as it is read; nothing in a field that is missing or of the wrong kind.
 struct TRecordFields {
     std::optional<long long> size, mtime, ctime, inode, device;
     std::optional<std::string> hash;
+    std::optional<long long> width, height, orientation;  // the header: all three or none counts
     std::optional<TCachedHash> Record() const {
         if (!size || !mtime || !ctime || !inode || !device || !hash) return std::nullopt;
-        return TCachedHash{{*size, *mtime, *ctime, *inode, *device}, *hash};
+        return TCachedHash{{*size, *mtime, *ctime, *inode, *device}, *hash, Header()};
     }
+    std::optional<TSourceHeader> Header() const {
+        // An EXIF code is one byte as the reader keeps it.
+        if (!width || !height || !orientation || !Fits(*width) || !Fits(*height) || *orientation < 0 ||
+            *orientation > 255)
+            return std::nullopt;
+        return TSourceHeader{static_cast<int>(*width), static_cast<int>(*height), static_cast<int>(*orientation)};
+    }
+    static bool Fits(long long value) { return value >= 0 && value <= 0x7fffffff; }
 };
 
 // Depth 1 holds the top object's members, 2 the records, 3 a record's fields.
@@ -59,13 +68,16 @@ public:
             section_ = name == "format" ? TSection::Format : name == "files" ? TSection::Files : TSection::None;
         if (depth_ == 2) recordKey_ = std::move(name);
         if (depth_ == 3 && record_)
-            field_ = name == "size"     ? TField::Size
-                     : name == "mtime"  ? TField::Mtime
-                     : name == "ctime"  ? TField::Ctime
-                     : name == "inode"  ? TField::Inode
-                     : name == "device" ? TField::Device
-                     : name == "hash"   ? TField::Hash
-                                        : TField::None;
+            field_ = name == "size"          ? TField::Size
+                     : name == "mtime"       ? TField::Mtime
+                     : name == "ctime"       ? TField::Ctime
+                     : name == "inode"       ? TField::Inode
+                     : name == "device"      ? TField::Device
+                     : name == "hash"        ? TField::Hash
+                     : name == "width"       ? TField::Width
+                     : name == "height"      ? TField::Height
+                     : name == "orientation" ? TField::Orientation
+                                             : TField::None;
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
@@ -172,6 +184,9 @@ private:
                 record_->hash.reset();
                 if (value.is_string()) record_->hash = std::move(value.get_ref<std::string&>());
                 break;
+            case TField::Width: record_->width = Number(value); break;
+            case TField::Height: record_->height = Number(value); break;
+            case TField::Orientation: record_->orientation = Number(value); break;
             case TField::None: break;
         }
     }
@@ -212,12 +227,24 @@ std::string SourceHashCacheText(const TCachedHashes& records, const std::functio
         text.Integer(stamp.device);
         text.Key("hash");
         text.String(record.hash);
+        if (record.header) {
+            text.Key("height");
+            text.Integer(record.header->height);
+        }
         text.Key("inode");
         text.Integer(stamp.inode);
         text.Key("mtime");
         text.Integer(stamp.mtime);
+        if (record.header) {
+            text.Key("orientation");
+            text.Integer(record.header->orientation);
+        }
         text.Key("size");
         text.Integer(stamp.size);
+        if (record.header) {
+            text.Key("width");
+            text.Integer(record.header->width);
+        }
         text.Close();
     }
     text.Close();

@@ -6,8 +6,11 @@
 #include <compare>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "gallery/update/source_header.h"
 
 namespace galerie {
 
@@ -20,6 +23,9 @@ struct TFileStamp {
 struct TCachedHash {
     TFileStamp stamp;
     std::string hash;
+    // Read from the same bytes when an update first needed it; caches written before it
+    // was kept have none.
+    std::optional<TSourceHeader> header = std::nullopt;
     bool operator==(const TCachedHash&) const = default;
 };
 

@@ -25,9 +25,16 @@ struct TWantedOutput {
     std::string name;    // NormalOutputName; empty when it lies outside the output folder
     std::string path;    // OutputFolder + ImageFolder + stem + ending, as the run forms it
     std::string source;  // the source's content hash; empty when it could not be read
-    std::string recipe;
-    int photo = 0;  // list index
+    std::string recipe;  // PhotographRecipe, with the colour mode's word
+    int photo = 0;       // list index
     TOutputKind kind = TOutputKind::Preview;
+    // Every setting that can change the output, as OutputRecipe reads it (no colour word):
+    // what the window's run compares with the settings as each output is written.
+    std::string settingsRecipe = {};
+    // The recipe of an output written from bytes other than those the plan hashed (the
+    // photograph changed meanwhile): every setting counts, since this photograph's header
+    // was not read.
+    std::string fallbackRecipe = {};
 
     std::string Key() const { return source + ' ' + recipe; }
     bool Reusable() const { return !name.empty() && !source.empty(); }

@@ -18,9 +18,11 @@
 #include "gallery/gallery.h"
 #include "gallery/update/content_hash.h"
 #include "gallery/update/converted_sources.h"
+#include "gallery/update/left_outputs.h"
 #include "gallery/update/left_temporaries.h"
 #include "gallery/update/linked_image_folder.h"
 #include "gallery/update/output_recipe.h"
+#include "gallery/update/plan_report.h"
 #include "gallery/update/publication.h"
 #include "gallery/update/source_hash_cache.h"
 #include "gallery/update/update_plan.h"
@@ -144,7 +146,7 @@ void RecordOnlyWhatThePlannedRecipesMade(TConvertedSources& converted, TGalleryS
     std::string planned;
     if (settings.ColourMode() == TColourMode::Ignore) {
         std::map<TOutputKind, std::string> byKind;
-        for (const auto& w : wanted) byKind.emplace(w.kind, w.recipe);
+        for (const auto& w : wanted) byKind.emplace(w.kind, w.settingsRecipe);
         for (const TOutputImage& output : kOutputImages) planned += byKind[output.kind] + '\n';
         planned += std::to_string(static_cast<int>(TColourMode::Ignore));
     } else {
@@ -162,7 +164,9 @@ std::optional<TOutputRecord> RecordOfWritten(const TFolderBeneath& folder, const
     if (w.name.empty() || !source) return std::nullopt;
     const TFileDescriptor file = folder.OpenRegularForReading(at.empty() ? w.name : at);
     if (file.Get() < 0) return std::nullopt;
-    return TOutputRecord{w.name, HashOpenFile(file.Get(), w.path), *source, w.recipe};
+    // The recipe names this photograph's header; other bytes are recorded under every setting.
+    const std::string& recipe = *source == w.source ? w.recipe : w.fallbackRecipe;
+    return TOutputRecord{w.name, HashOpenFile(file.Get(), w.path), *source, recipe};
 }
 
 // Files named by device and inode, so that an alias of a name (another spelling, a linked
@@ -223,14 +227,6 @@ TUpdateCounts CountPhotographs(const std::vector<TWantedOutput>& wanted, const T
     for (std::size_t i : plan.convert) converted.insert(wanted[i].photo);
     return {static_cast<int>(converted.size()), static_cast<int>(all.size() - converted.size()),
             static_cast<int>(plan.deletions.size())};
-}
-
-void PrintPlan(std::ostream& out, const std::string& folder, const std::vector<TWantedOutput>& wanted,
-               const TUpdatePlan& plan) {
-    for (const auto& m : plan.moves) out << "přesunout  " << folder + m.from << " -> " << folder + m.to << '\n';
-    for (const auto& c : plan.copies) out << "zkopírovat " << folder + c.from << " -> " << folder + c.to << '\n';
-    for (std::size_t i : plan.convert) out << "převést    " << wanted[i].path << '\n';
-    for (const auto& name : plan.deletions) out << "smazat     " << folder + name << '\n';
 }
 
 // The work of an update once it is planned, in the order that keeps the published page
@@ -609,14 +605,25 @@ private:
 // Pending names whose file holds bytes no record knows stay where they are: a run that was
 // killed wrote them, or someone else did. Those that no output takes over are reported.
 void ReportUnknownFiles(std::ostream* warnings, const std::string& folder, const TOwnedFiles& owned,
-                        const std::vector<TWantedOutput>& wanted) {
+                        const std::vector<TWantedOutput>& wanted, const std::vector<std::string>& namedAsLeft) {
     if (!warnings) return;
-    std::set<std::string> wantedNames;
+    std::set<std::string> wantedNames(namedAsLeft.begin(), namedAsLeft.end());  // said already
     for (const auto& w : wanted) wantedNames.insert(w.name);
     for (const auto& name : owned.unknown)
         if (!wantedNames.count(name))
             *warnings << "galerie-cli: soubor \"" << folder + name
                       << "\" zůstává: jeho obsah není zapsaný v záznamu galerie; smažte ho, pokud tam nemá být\n";
+}
+
+// Files that look like the program's images but that no record vouches for stay unless
+// the user adopts them; each is named, so that the user can look before asking.
+void ReportLeftFiles(std::ostream* warnings, const std::string& folder, const std::vector<std::string>& left) {
+    if (!warnings || left.empty()) return;
+    for (const auto& name : left)
+        *warnings << "galerie-cli: soubor \"" << folder + name
+                  << "\" vypadá jako obrázek galerie, ale záznam galerie ho nezná; zůstává\n";
+    *warnings << "galerie-cli: zůstává souborů, které vypadají jako obrázky galerie: " << left.size()
+              << "; smaže je galerie-cli --update --adopt (co smaže, vypíše předem s --dry-run)\n";
 }
 
 }  // namespace
@@ -645,10 +652,18 @@ TUpdateCounts RunUpdate(TGallerySettings& settings, TWorkflowHost& host, const T
     auto isSource = [&host](const std::string& path) { return host.SourceFiles().Contains(path); };
     const TOwnedFiles owned =
         territory ? FindOwnedFiles(*territory, recorded, isSource, NamesWrittenBy(wanted)) : TOwnedFiles{};
-    const TUpdatePlan plan = PlanUpdate(wanted, owned);
+    TUpdatePlan plan = PlanUpdate(wanted, owned);
+    const std::vector<std::string> left =
+        territory ? LeftOutputFiles(*territory, settings.ImageFolder(), settings.NamePrefix(), recorded, owned, wanted,
+                                    isSource)
+                  : std::vector<std::string>{};
+    if (options.adopt)
+        plan.deletions.insert(plan.deletions.end(), left.begin(), left.end());
+    else
+        ReportLeftFiles(options.warnings, folder, left);
     TUpdateCounts counts = CountPhotographs(wanted, plan);
     if (options.dryRun) {
-        if (options.report) PrintPlan(*options.report, folder, wanted, plan);
+        if (options.report) PrintPlan(*options.report, folder, wanted, plan, host.Sources());
         return counts;
     }
 
@@ -657,13 +672,17 @@ TUpdateCounts RunUpdate(TGallerySettings& settings, TWorkflowHost& host, const T
     gallery.BeginRun();
     if (!territory) territory.emplace(folder);
     const TWriteTerritoryScope writes(*territory);
-    ReportUnknownFiles(options.warnings, folder, owned, wanted);
+    ReportUnknownFiles(options.warnings, folder, owned, wanted, left);
     // Only records that still hold are carried on; the rest are not the program's files.
     TManifest start;
     start.outputs = owned.verified;
     for (const auto& name : recorded.pending)
         if (owned.owned.count(name)) start.pending.insert(name);
     TLedger ledger(start);
+    // Named and kept: recorded as the program's, so that the next update (--adopt) knows
+    // them under a prefix or folder no record holds any more.
+    if (!options.adopt)
+        for (const auto& name : left) ledger.MarkPending(name);
     TUpdateWork work(settings, host, files, *territory, wanted, plan, ledger, options.failures);
     RecordOnlyWhatThePlannedRecipesMade(work.Converted(), settings, host, hashes, wanted);
     // Whatever ends the work, what has been done is written down, so that the next update
@@ -729,6 +748,7 @@ void RunFullAndRecord(TGallerySettings& settings, TWorkflowHost& host, const std
         auto isSource = [&host](const std::string& path) { return host.SourceFiles().Contains(path); };
         for (const auto& name : LeftByTheProgram(*territory, targets, isSource)) territory->Remove(name);
     };
+    int notWritten = 0;  // recorded files this run leaves for an update to delete
     const auto recordFrom = [&](const TManifest& recorded) {
         TLedger start(recorded);
         wanted = WantedOutputs(settings, host, host.Sources(), hashes);
@@ -737,6 +757,7 @@ void RunFullAndRecord(TGallerySettings& settings, TWorkflowHost& host, const std
         if (!DirectoryExists(folder)) ForceDirectories(folder);
         enterFolder();
         removeLeftTemporaries(recorded, wanted);
+        if (territory) notWritten = RecordedFilesNotWritten(*territory, recorded, wanted);
         TUpdateFiles().WriteManifest(folder, start.Manifest());
         ledger = std::move(start);
     };
@@ -786,6 +807,9 @@ void RunFullAndRecord(TGallerySettings& settings, TWorkflowHost& host, const std
         throw;
     }
     record();
+    if (notWritten > 0)
+        warnings << "galerie-cli: ve složce zůstává souborů z dřívějších běhů, které tento běh už nepíše: "
+                 << notWritten << "; smaže je galerie-cli --update\n";
 }
 
 }  // namespace galerie

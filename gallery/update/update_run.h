@@ -43,6 +43,9 @@ struct TUpdateSettings {
     // Files the update leaves alone although a run of the program once wrote to them are
     // reported here; null: not reported.
     std::ostream* warnings = nullptr;
+    // Files that look like the program's images but that no record vouches for
+    // (LeftOutputFiles) are deleted too; without it they are only named on `warnings`.
+    bool adopt = false;
 };
 
 // The update. Throws EManifestError, before anything changes, when the manifest cannot be

@@ -4,6 +4,7 @@
 
 #include "gallery/gallery.h"
 #include "gallery/photograph_colour.h"
+#include "gallery/update/photograph_recipe.h"
 #include "platform/errors.h"
 
 namespace galerie {
@@ -40,13 +41,16 @@ std::vector<TWantedOutput> WantedOutputs(TGallerySettings& settings, TWorkflowHo
                 // as above: the conversion reports it
             }
         }
+        // Read from the bytes just hashed (or kept beside their hash): which settings reach them.
+        const std::optional<TSourceHeader> header = source.empty() ? std::nullopt : hashes.HeaderOf(sources[i]);
         const int photo = static_cast<int>(i);
         const std::string stem = imageFolder + ImageStem(prefix, photo + 1);
         for (const TOutputImage& output : kOutputImages) {
-            const std::string recipe =
-                WithColour(output.kind == TOutputKind::Preview ? previewRecipe : displayRecipe, colourWord);
+            const std::string& settingsRecipe = output.kind == TOutputKind::Preview ? previewRecipe : displayRecipe;
             const std::string name = stem + output.nameSuffix;
-            wanted.push_back({NormalOutputName(name), outputFolder + name, source, recipe, photo, output.kind});
+            wanted.push_back({NormalOutputName(name), outputFolder + name, source,
+                              WithColour(PhotographRecipe(settingsRecipe, header), colourWord), photo, output.kind,
+                              settingsRecipe, WithColour(settingsRecipe, colourWord)});
         }
     }
     return wanted;

@@ -145,7 +145,7 @@ TEST(BoundedCache, ACacheAsTheProgramWritesItIsReadAsBefore) {
     const TCachedHashes cache = ParseSourceHashCache(samples::CacheText(3, "/foto/"));
     ASSERT_EQ(cache.size(), 3u);
     EXPECT_EQ(cache.at("/foto/IMG_10002.jpg"),
-              (TCachedHash{{3000002, 1797537273542997972, 1797537273547995175, 5308452, 65024}, HashText(2)}));
+              (TCachedHash{{3000002, 1797537273542997972, 1797537273547995175, 5308452, 65024}, HashText(2), {}}));
 }
 
 struct TCacheCase {

@@ -79,7 +79,8 @@ TEST_F(GalleryLock, ARunWhileAnotherHoldsTheGalleryChangesNothing) {
         // A dry run changes nothing and takes no lock.
         const TCliResult dry = Update({"--dry-run"});
         EXPECT_EQ(dry.exitCode, 0) << dry.err;
-        EXPECT_NE(dry.out.find("Převedlo by se fotografií: 6,"), std::string::npos) << dry.out;
+        // The four wide photographs, whose display images the narrower width reaches.
+        EXPECT_NE(dry.out.find("Převedlo by se fotografií: 4,"), std::string::npos) << dry.out;
     }
     const TCliResult after = Update();
     EXPECT_EQ(after.exitCode, 0) << after.err;

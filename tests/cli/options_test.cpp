@@ -164,8 +164,24 @@ TEST(ParseOptions, BadUsageIsAUsageError) {
         {"--dates=1", "a.jpg"},
     };
     for (const auto& args : bad) EXPECT_THROW(ParseOptions(args), UsageError);
-    EXPECT_THROW(ParseOptions({"--header", "/no/such/file", "a.jpg"}), EFOpenError);
+    EXPECT_THROW(ParseOptions({"--header", "/no/such/file", "a.jpg"}), UsageError);
     EXPECT_TRUE(ParseOptions({"--help"}).help);
+}
+
+// The checks refuse only what cannot work: each of these is taken.
+TEST(ParseOptions, ValuesJustInsideTheChecksPass) {
+    const std::vector<std::vector<std::string>> good = {
+        {"--image-folder", "obr/../jinam"},  // stays below the output folder
+        {"--image-folder", "./obr//velke"},
+        {"--image-folder", ""},  // the images beside the page
+        {"--prefix", "..jana-"},
+        {"--width", "7456540", "--height", "7456540"},
+        {"--width", "2147483647", "--no-enlarge"},  // no photograph is made larger than it is
+    };
+    for (std::vector<std::string> args : good) {
+        args.push_back("a.jpg");
+        EXPECT_NO_THROW(ParseOptions(args)) << ::testing::PrintToString(args);
+    }
 }
 
 TEST(ParseOptions, VersionNeedsNoPhotographs) {

@@ -75,9 +75,12 @@ const TEdit kEdits[] = {
      [](UpdateFixture& f) { f.options = {"--watermark-text", "(c) Jana N."}; }, 6, 6, 0},
     {"WatermarkPicturesContentChanged", {"--watermark-picture", "@mark"},
      [](UpdateFixture& f) { ReplaceWith(f.options[1], EncodeBaseline(FlatBitmap(40, 20, 200, 10, 10))); }, 6, 6, 0},
-    {"OrientationSettingChanged", {}, [](UpdateFixture& f) { f.options = {"--no-rotate"}; }, 6, 12, 0},
-    {"OrientationModeChanged", {}, [](UpdateFixture& f) { f.options = {"--orientation", "all"}; }, 6, 12, 0},
-    {"EnlargementChanged", {}, [](UpdateFixture& f) { f.options = {"--no-enlarge"}; }, 6, 12, 0},
+    // Only the photograph standing on its side (code 6) is turned at all.
+    {"OrientationSettingChanged", {}, [](UpdateFixture& f) { f.options = {"--no-rotate"}; }, 1, 2, 0},
+    // Code 6 is turned alike under both modes.
+    {"OrientationModeChanged", {}, [](UpdateFixture& f) { f.options = {"--orientation", "all"}; }, 0, 0, 0},
+    // The five display images of photographs below 800 pixels; the previews are all smaller.
+    {"EnlargementChanged", {}, [](UpdateFixture& f) { f.options = {"--no-enlarge"}; }, 5, 5, 0},
     {"PrefixChanged", {}, [](UpdateFixture& f) { f.options = {"--prefix", "jana-"}; }, 0, 0, 0},
     {"ImageFolderChanged", {}, [](UpdateFixture& f) { f.options = {"--image-folder", "obrazky"}; }, 0, 0, 0},
 };

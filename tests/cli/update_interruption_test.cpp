@@ -39,10 +39,11 @@ TEST_F(UpdateInterruption, AStopRequestMidList) {
     EXPECT_THROW(update.Run(), EAbort);
     EXPECT_TRUE(TemporaryFilesIn(Out()).empty());
 
-    // The two photographs converted before the stop are recorded and not converted again.
+    // The two photographs converted before the stop are recorded and not converted again:
+    // left are the four display images that the narrower width reaches (wide photographs).
     const TCliResult again = Update();
     ASSERT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ(SummaryOf(again.out).converted, 6);
+    EXPECT_EQ(SummaryOf(again.out).converted, 4);
     EXPECT_EQ(FilesBelow(Out()), FreshTree());
 }
 

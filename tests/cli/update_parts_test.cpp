@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/temp_dir.h"
+#include "gallery/exif_jpeg_fixture.h"
 #include "gallery/update/content_hash.h"
 #include "gallery/update/manifest.h"
 #include "gallery/update/source_hash_cache.h"
@@ -207,6 +208,55 @@ TEST_F(SourceHashCache, ADamagedCacheOnlyCostsHashingAgain) {
     EXPECT_EQ(cache.HashOf(Photo()), HashBytes("\x05", 1));
     cache.Save();
     EXPECT_EQ(TSourceHashCache(CacheFolder()).HashOf(Photo()), HashBytes("\x05", 1));
+}
+
+// The header an update reads of a photograph is kept beside its hash, and only as long as
+// the hash holds: a photograph rewritten with another size and code gets its new header.
+TEST_F(SourceHashCache, KeepsThePhotographsHeaderWhileItsBytesStay) {
+    WriteWholeFile(Photo(), test::JpegWithExif(test::PatternBitmap(64, 48), test::ExifFields::Orientation(6)));
+    {
+        TSourceHashCache cache(CacheFolder());
+        cache.HashOf(Photo());
+        EXPECT_EQ(cache.HeaderOf(Photo()), (TSourceHeader{64, 48, 6}));
+        cache.Save();
+    }
+    const auto saved = ReadWholeFile(CacheFolder() + TSourceHashCache::kFileName);
+    const TCachedHashes records = ParseSourceHashCache({reinterpret_cast<const char*>(saved.data()), saved.size()});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.begin()->second.header, (TSourceHeader{64, 48, 6}));
+
+    WriteWholeFile(Photo(), test::JpegWithExif(test::PatternBitmap(40, 30), test::ExifFields::Orientation(3)));
+    TSourceHashCache cache(CacheFolder());
+    cache.HashOf(Photo());
+    EXPECT_EQ(cache.HeaderOf(Photo()), (TSourceHeader{40, 30, 3}));
+}
+
+// A record's header counts only when all three numbers are there and in their ranges; a
+// record without one is still a record (a cache of an earlier version).
+TEST(SourceHashCacheText, TakesAHeaderOnlyWhenWhole) {
+    struct TCase {
+        const char* fields;
+        std::optional<TSourceHeader> header;
+    };
+    const TCase cases[] = {
+        {R"("width": 4000, "height": 3000, "orientation": 8)", TSourceHeader{4000, 3000, 8}},
+        {R"("width": 4000, "height": 3000)", std::nullopt},
+        {R"("width": 4000, "height": 3000, "orientation": 256)", std::nullopt},
+        {R"("width": -1, "height": 3000, "orientation": 1)", std::nullopt},
+        {R"("width": "4000", "height": 3000, "orientation": 1)", std::nullopt},
+        {R"("width": 4000, "height": 3000, "orientation": [1])", std::nullopt},
+    };
+    const std::string hash(32, 'a');
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.fields);
+        const std::string text = R"({"format": 1, "files": {"/f.jpg": {"size": 1, "mtime": 2, "ctime": 3, "inode": 4,
+            "device": 5, "hash": ")" +
+                                 hash + R"(", )" + c.fields + "}}}";
+        const TCachedHashes records = ParseSourceHashCache(text);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records.at("/f.jpg").hash, hash);
+        EXPECT_EQ(records.at("/f.jpg").header, c.header);
+    }
 }
 
 }  // namespace

@@ -143,10 +143,12 @@ TEST(ManifestText, IsTheDocumentsDumpByteForByte) {
 
 TEST(SourceHashCacheText, IsTheDocumentsDumpByteForByte) {
     TCachedHashes records;
-    records["/fotky/a.jpg"] = {{4096, 1700000000123456789, 1700000000987654321, 1234567, 2049}, std::string(32, 'c')};
-    records["/fotky/dovolená \"u moře\".jpg"] = {{1, -1, 0, 0, -2049}, std::string(32, 'd')};
-    records["/fotky/\xff\xfe.jpg"] = {{2, 3, 4, 5, 6}, std::string(32, 'e')};  // written with stand-ins
-    records["/fotky/smazana.jpg"] = {{7, 8, 9, 10, 11}, std::string(32, 'f')};
+    records["/fotky/a.jpg"] = {{4096, 1700000000123456789, 1700000000987654321, 1234567, 2049},
+                               std::string(32, 'c'),
+                               TSourceHeader{4000, 3000, 6}};
+    records["/fotky/dovolená \"u moře\".jpg"] = {{1, -1, 0, 0, -2049}, std::string(32, 'd'), std::nullopt};
+    records["/fotky/\xff\xfe.jpg"] = {{2, 3, 4, 5, 6}, std::string(32, 'e'), std::nullopt};  // written with stand-ins
+    records["/fotky/smazana.jpg"] = {{7, 8, 9, 10, 11}, std::string(32, 'f'), std::nullopt};
     const auto keep = [](const std::string& path) { return path != "/fotky/smazana.jpg"; };
 
     json files = json::object();
@@ -155,6 +157,11 @@ TEST(SourceHashCacheText, IsTheDocumentsDumpByteForByte) {
         const TFileStamp& s = record.stamp;
         files[path] = {{"size", s.size},   {"mtime", s.mtime},   {"ctime", s.ctime},
                        {"inode", s.inode}, {"device", s.device}, {"hash", record.hash}};
+        if (record.header)
+            for (const auto& [key, value] : {std::pair{"width", record.header->width},
+                                             {"height", record.header->height},
+                                             {"orientation", record.header->orientation}})
+                files[path][key] = value;
     }
     const json document = {{"format", 1}, {"files", files}};
     EXPECT_EQ(SourceHashCacheText(records, keep), document.dump(1, ' ', false, json::error_handler_t::replace));

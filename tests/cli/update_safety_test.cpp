@@ -195,8 +195,8 @@ const TBadManifest kBadManifests[] = {
          return Replaced(good, "\"obr/001.jpg\"", "\"../fotky-jany/dovolena-u-more-1.jpg\"");
      },
      "poškozený"},
-    {"ARecipeThatIsNotThere", [](const std::string& good) { return Replaced(good, "\"recipe\": 0", "\"recipe\": 7"); },
-     "poškozený"},
+    {"ARecipeThatIsNotThere",
+     [](const std::string& good) { return Replaced(good, "\"recipe\": 0", "\"recipe\": 7000"); }, "poškozený"},
     {"AHashThatIsNoHash", [](const std::string& good) { return Replaced(good, "\"hash\": \"", "\"hash\": \"x"); },
      "poškozený"},
 };
@@ -216,8 +216,10 @@ TEST_F(UpdateSafety, ADryRunTellsWhatItWouldDoAndChangesNothing) {
     ASSERT_EQ(dry.exitCode, 0) << dry.err;
     const std::string o = Out();
     for (const std::string& line :
-         {"přesunout  " + o + "obr/003.jpg -> " + o + "obr/002.jpg", "převést    " + o + "obr/006.jpg",
+         {std::string("přesunout  fotografie 3–6 → 2–5"),
+          "převést    fotografie 6 (nova.jpg): " + o + "obr/006_nahled.jpg, " + o + "obr/006.jpg",
           "zkopírovat " + o + "obr/001_nahled.jpg -> " + o + "obr/007_nahled.jpg",
+          "stránka    " + o + "index.htm se změní",
           std::string("Převedlo by se fotografií: 1, znovu použilo: 6, smazalo souborů: 0.")})
         EXPECT_NE(dry.out.find(line + "\n"), std::string::npos) << line << "\n" << dry.out;
     EXPECT_EQ(FilesBelow(Out()), before);

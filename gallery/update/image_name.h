@@ -1,0 +1,21 @@
+// An image's name taken apart: the image folder and prefix it was made under, the list
+// position and the ending, when ImageStem and an output's ending give exactly that name.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace galerie {
+
+struct TImageName {
+    std::string pattern;  // the folder (with its "/") and the prefix
+    int position = 0;     // from 1
+    std::string ending;   // kPreviewNameSuffix or kDisplayNameSuffix
+};
+
+// Nothing for a name the program would not give an image (fewer than three digits, a
+// number ImageStem would write otherwise, another ending). Of a prefix that ends in
+// digits the longest run of digits is taken for the position.
+std::optional<TImageName> ParseImageName(const std::string& name);
+
+}  // namespace galerie
