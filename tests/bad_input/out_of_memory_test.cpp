@@ -61,7 +61,8 @@ bool ProgramStartsUnder(rlim_t limit) {
 void ExpectEveryLimitEndsWithTheMessage(const std::function<test::TCliResult(rlim_t)>& run,
                                         const std::vector<std::string>& photos) {
     int outOfMemory = 0, completed = 0;
-    for (rlim_t limit = 40 * kMiB; limit <= 240 * kMiB; limit += 5 * kMiB) {
+    // The top leaves room for the decoders' libraries (HEVC and AV1 map tens of MiB).
+    for (rlim_t limit = 40 * kMiB; limit <= 320 * kMiB; limit += 5 * kMiB) {
         SCOPED_TRACE(std::to_string(limit / kMiB) + " MiB");
         const test::TCliResult r = run(limit);
         if (r.signal != 0 && !ProgramStartsUnder(limit)) continue;  // a library's start-up failed

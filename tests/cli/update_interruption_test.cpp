@@ -39,11 +39,13 @@ TEST_F(UpdateInterruption, AStopRequestMidList) {
     EXPECT_THROW(update.Run(), EAbort);
     EXPECT_TRUE(TemporaryFilesIn(Out()).empty());
 
-    // The two photographs converted before the stop are recorded and not converted again:
-    // left are the four display images that the narrower width reaches (wide photographs).
+    // Of the six conversions (the two new photographs, the four display images the narrower
+    // width reaches), the first goes to a name no link uses and is kept and recorded; the
+    // second waited under a temporary name for a name the old page still links, and the stop
+    // discarded it. The next update does the other five.
     const TCliResult again = Update();
     ASSERT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ(SummaryOf(again.out).converted, 4);
+    EXPECT_EQ(SummaryOf(again.out).converted, 5);
     EXPECT_EQ(FilesBelow(Out()), FreshTree());
 }
 
