@@ -33,22 +33,8 @@ constexpr int kOutputBound = 16;
 const std::vector<std::string> kSmall = {"--width",         "160", "--height",         "160",
                                          "--preview-width", "60",  "--preview-height", "60"};
 
-class HeifCli : public ::testing::Test {
+class HeifCli : public test::HeifTwinsTest {
 protected:
-    static void SetUpTestSuite() {
-        if (test::HeifEncPath().empty()) return;
-        dir_ = new test::TempDir();
-        test::MakeHeifTwins(*dir_);
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    void SetUp() override {
-        if (dir_ == nullptr) GTEST_SKIP() << test::kNoHeifEnc;
-    }
-    static std::string Path(const std::string& name) { return dir_->File(name); }
-
     // galerie-cli with the small limits, the options and the photographs, into out/.
     test::TCliResult Run(std::vector<std::string> options, const std::vector<std::string>& photographs) {
         std::vector<std::string> args = kSmall;
@@ -59,12 +45,9 @@ protected:
     }
     std::string Output(const std::string& name) const { return out + "obr/" + name; }
 
-    static test::TempDir* dir_;
     test::TempDir run;
     std::string out = run.Slash() + "out/";
 };
-
-test::TempDir* HeifCli::dir_ = nullptr;
 
 // Both images of entry `index` (from 1) of a run, against those of entry 1.
 void ExpectOutputsClose(const std::string& outputs, int index, int bound) {

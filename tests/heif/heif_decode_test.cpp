@@ -91,26 +91,7 @@ constexpr const char* kDate = test::kTwinDate;
 constexpr int kTwinBound = 12;
 
 // The twins, encoded once for the suite.
-class HeifDecode : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (test::HeifEncPath().empty()) return;
-        dir_ = new test::TempDir();
-        test::MakeHeifTwins(*dir_);
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    void SetUp() override {
-        if (dir_ == nullptr) GTEST_SKIP() << test::kNoHeifEnc;
-    }
-    static std::string Path(const std::string& name) { return dir_->File(name); }
-
-    static test::TempDir* dir_;
-};
-
-test::TempDir* HeifDecode::dir_ = nullptr;
+class HeifDecode : public test::HeifTwinsTest {};
 
 TEST_F(HeifDecode, HeicAndAvifDecodeCloseToTheirJpeg) {
     const TRgbBitmap jpeg = test::DecodeFile(Path("plain.jpg"));

@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/colour_profiles.h"
 #include "common/jpeg_fixtures.h"
@@ -183,5 +186,24 @@ inline void MakeHeifTwins(const TempDir& dir) {
     EncodeHeifTwin(dir.File("plain.jpg"), dir.File("plain.avif"));
     WriteWholeFile(dir.File("turned.heic"), WithIrot(ReadWholeFile(dir.File("sideways.heic")), 3));
 }
+
+// A test suite over the HEIF twins, made once per suite; its tests are skipped when
+// heif-enc is missing.
+class HeifTwinsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (HeifEncPath().empty()) return;
+        twins_ = std::make_unique<TempDir>();
+        MakeHeifTwins(*twins_);
+    }
+    static void TearDownTestSuite() { twins_.reset(); }
+    void SetUp() override {
+        if (!twins_) GTEST_SKIP() << kNoHeifEnc;
+    }
+    static std::string Path(const std::string& name) { return twins_->File(name); }
+
+private:
+    static inline std::unique_ptr<TempDir> twins_;
+};
 
 }  // namespace galerie::test

@@ -46,26 +46,7 @@ TRunFiles RunOne(const test::TempDir& dir, const std::string& run, const std::st
     return files;
 }
 
-class HeifRunWays : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (test::HeifEncPath().empty()) return;
-        dir_ = new test::TempDir();
-        test::MakeHeifTwins(*dir_);
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    void SetUp() override {
-        if (dir_ == nullptr) GTEST_SKIP() << test::kNoHeifEnc;
-    }
-    static std::string Path(const std::string& name) { return dir_->File(name); }
-
-    static test::TempDir* dir_;
-};
-
-test::TempDir* HeifRunWays::dir_ = nullptr;
+class HeifRunWays : public test::HeifTwinsTest {};
 
 TEST_F(HeifRunWays, RowFedAndWholeSourceGiveTheSameFiles) {
     struct TCase {
