@@ -97,7 +97,8 @@ function contentType(file) {
 }
 
 // Serves the files below root, read-only, on a free loopback port. Every request's path
-// is added to server.requested.
+// is added to server.requested. A page asked for with ?cut=N arrives as a slow network
+// brings it: up to the end of its Nth cell, then the rest half a second later.
 function serveFolder(root) {
   const requested = [];
   const server = http.createServer((req, res) => {
@@ -116,7 +117,22 @@ function serveFolder(root) {
       return;
     }
     res.writeHead(200, { 'Content-Type': contentType(file), 'Cache-Control': 'no-store' });
-    res.end(req.method === 'HEAD' ? undefined : fs.readFileSync(file));
+    if (req.method === 'HEAD') {
+      res.end();
+      return;
+    }
+    const body = fs.readFileSync(file);
+    const cells = Number(new URL(req.url, 'http://host').searchParams.get('cut'));
+    if (!cells || contentType(file) !== 'text/html') {
+      res.end(body);
+      return;
+    }
+    let end = 0;
+    for (let i = 0; i < cells && end >= 0; i += 1) end = body.indexOf('</TD>', end + 1);
+    if (end < 0) throw new Error(`the page has fewer than ${cells} cells`);
+    end += '</TD>'.length;
+    res.write(body.subarray(0, end));
+    setTimeout(() => res.end(body.subarray(end)), 500);
   });
   server.requested = requested;
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));

@@ -138,12 +138,12 @@ function photoArgs() {
 
 const screens = [
   { name: 'phone 390 x 844', options: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true,
-    deviceScaleFactor: 2 }, lazyDistance: 1250 },
-  { name: 'desktop 1280 x 800', options: { viewport: { width: 1280, height: 800 } } },
+    deviceScaleFactor: 2 }, lazyDistance: 1250, cutAfter: 14 },
+  { name: 'desktop 1280 x 800', options: { viewport: { width: 1280, height: 800 } }, cutAfter: 15 },
 ];
 
 for (const screen of screens) {
-  test(`no layout shift while previews arrive late on a ${screen.name}`, async () => {
+  test(`no layout shift while the page and its previews arrive late on a ${screen.name}`, async () => {
     const { context, page, errors } = await newPage(screen.options);
     await context.addInitScript(() => {
       window.__shifts = [];
@@ -160,7 +160,8 @@ for (const screen of screens) {
       await sleep(300);
       await route.continue();
     });
-    await page.goto(baseUrl, { waitUntil: 'load' });
+    // The page itself arrives in two parts, cut inside a row of the first screen.
+    await page.goto(`${baseUrl}?cut=${screen.cutAfter}`, { waitUntil: 'load' });
     await page.waitForFunction(() => [...document.querySelectorAll('td img')].filter((i) => i.loading !== 'lazy')
       .every((i) => i.complete), null, { timeout: 10000 });
     await page.waitForLoadState('networkidle');
