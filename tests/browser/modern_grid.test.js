@@ -164,9 +164,20 @@ async function phoneViewer() {
   return opened;
 }
 
-async function tapAt(cdp, point) {
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+// A tap whose events carry the given time (seconds), so that how quickly two taps follow
+// each other is the test's choice, not the load of the machine's.
+async function tapAt(cdp, point, timestamp = Date.now() / 1000) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point], timestamp });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [], timestamp });
+}
+
+// Two taps 150 ms apart, at least a second after any earlier tap.
+let lastTap = 0;
+async function doubleTapAt(cdp, point) {
+  const first = Math.max(Date.now() / 1000, lastTap + 1);
+  lastTap = first + 0.15;
+  await tapAt(cdp, point, first);
+  await tapAt(cdp, point, lastTap);
 }
 
 async function swipe(cdp, from, to) {
@@ -197,9 +208,10 @@ describe('the viewer\'s gestures', () => {
     // The fixture's first photograph is wider than the phone: fitting shrinks it.
     assert.ok(fitted.width < fitted.naturalWidth && fitted.width <= fitted.screen, JSON.stringify(fitted));
     const point = { x: fitted.left + fitted.width * 0.75, y: fitted.top + fitted.height * 0.5 };
-    await tapAt(cdp, point);
+    lastTap = Date.now() / 1000;
+    await tapAt(cdp, point, lastTap);
     assert.equal((await viewerImage(page)).width, fitted.width, 'one tap changes nothing');
-    await tapAt(cdp, point);
+    await doubleTapAt(cdp, point);
     await page.waitForFunction((w) => document.querySelector('dialog img').getBoundingClientRect().width !== w,
       fitted.width, { timeout: 5000 });
     const full = await viewerImage(page);
@@ -218,14 +230,12 @@ describe('the viewer\'s gestures', () => {
     await swipe(cdp, { x: 300, y: 400 }, { x: 100, y: 410 });
     assert.equal((await viewerImage(page)).counter, `1 / ${count}`);
     const moved = await viewerImage(page);
-    await tapAt(cdp, { x: 200, y: 300 });
-    await tapAt(cdp, { x: 200, y: 300 });
+    await doubleTapAt(cdp, { x: 200, y: 300 });
     await page.waitForFunction((w) => document.querySelector('dialog img').getBoundingClientRect().width !== w,
       moved.width, { timeout: 5000 });
     assert.equal((await viewerImage(page)).width, fitted.width, 'fitted again');
     // The next photograph starts fitted.
-    await tapAt(cdp, point);
-    await tapAt(cdp, point);
+    await doubleTapAt(cdp, point);
     await page.keyboard.press('ArrowRight');
     await page.waitForFunction(() => document.querySelector('dialog img').complete, null, { timeout: 10000 });
     const next = await viewerImage(page);
