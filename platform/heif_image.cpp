@@ -74,8 +74,10 @@ struct TNclxFree {
 };
 
 // The image's nclx code points with the chromaticities libheif gives for its primaries;
-// unspecified primaries are BT.709's (sRGB's). A code point that H.273 reserves makes
-// libheif refuse the description: it is marked -1.
+// unspecified primaries are BT.709's (sRGB's). libheif refuses a description with a code
+// point that H.273 reserves (and hands over what it allocated all the same): reserved
+// primaries or transfer are marked -1; reserved matrix coefficients, which only the decode
+// uses, leave the colours undescribed.
 std::optional<TNclxColours> NclxOf(const heif_image_handle* handle) {
     if (heif_image_handle_get_color_profile_type(handle) != heif_color_profile_type_nclx) return std::nullopt;
     heif_color_profile_nclx* read = nullptr;

@@ -47,8 +47,7 @@ std::optional<TCurve> CurveFor(int transfer) {
         case 1:   // BT.709
         case 6:   // BT.601
         case 14:  // BT.2020, 10 and 12 bits: BT.709's curve at 8 bits
-        case 15:
-            return TCurve{4, {1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 4.5 * 0.018}};
+        case 15: return TCurve{4, {1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 4.5 * 0.018}};
         case 7:  // SMPTE 240M
             return TCurve{4, {1 / 0.45, 1 / 1.1115, 0.1115 / 1.1115, 1 / 4.0, 4.0 * 0.0228}};
         case 4: return TCurve{1, {2.2}};  // BT.470 System M
@@ -116,8 +115,8 @@ TNclxProfile NclxIccProfile(const TNclxColours& colours) {
     const bool srgbTransfer = colours.transfer == kSrgbTransfer || colours.transfer == kUnspecified;
     if (srgbPrimaries && srgbTransfer) return {};
 
-    const TColoursKey key{colours.primaries, colours.transfer, colours.red.x,   colours.red.y,   colours.green.x,
-                          colours.green.y,   colours.blue.x,   colours.blue.y,  colours.white.x, colours.white.y};
+    const TColoursKey key{colours.primaries, colours.transfer, colours.red.x,  colours.red.y,   colours.green.x,
+                          colours.green.y,   colours.blue.x,   colours.blue.y, colours.white.x, colours.white.y};
     TProfileCache& cache = Cache();
     const std::lock_guard lock(cache.mutex);
     if (const auto found = cache.profiles.find(key); found != cache.profiles.end()) return found->second;
