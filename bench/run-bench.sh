@@ -4,15 +4,23 @@
 # corpus of 12 photographs of 12-24 megapixels. Prints medians and the target ratios.
 # The cost of --colour srgb is measured on the same photographs with an Adobe RGB
 # (1998)-compatible profile attached to each (bench/attach-profile.py, pixels untouched),
-# against --colour ignore on those files.
+# against --colour ignore on those files. With HEIF=1, a --jobs 1 run over HEIC twins of
+# the photographs is measured against libheif decoding each of them once (heif-convert to
+# a Y4M file: the cheapest output Debian 12's tool writes, no RGB conversion and no
+# compression, so the floor is libheif's own decode and little more).
 #
 #   bench/run-bench.sh [ROUNDS]        (default 6 rounds; needs the build in build/; 6 or 12
-#                                      rounds balance the order fully, 14 with BASELINE_CLI)
+#                                      rounds balance the order fully, 14 with BASELINE_CLI,
+#                                      8 or 16 with HEIF=1, 18 with both)
 #
 #   GALERIE_CLI=path    the build to measure (default build/cli/galerie-cli)
 #   BASELINE_CLI=path   an earlier build: its files for the corpus must be byte for byte
 #                       those of GALERIE_CLI, and its CPU time is measured beside it
 #   CORPUS=folder       the photographs (default /tmp/perfcorpus, made when missing)
+#   HEIF=1              measure the HEIC twins too
+#   HEIF_CORPUS=folder  the twins (default /tmp/perfcorpus-heic, made once when missing with
+#                       heif-enc -q 90 and x265's preset fast: its default, slow, takes minutes
+#                       a photograph, and a phone's hardware encoder is no slow search either)
 #
 # The rounds interleave the programs, so that a machine busy with other work slows them
 # alike, and rotate their order (see below); the CPU time ratios hold steadier than wall
@@ -23,6 +31,8 @@ rounds=${1:-6}
 corpus=${CORPUS:-/tmp/perfcorpus}
 cli=${GALERIE_CLI:-build/cli/galerie-cli}
 baseline=${BASELINE_CLI:-}
+heif=${HEIF:-}
+heif_corpus=${HEIF_CORPUS:-/tmp/perfcorpus-heic}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Every run of galerie-cli meets an empty source hash cache of its own, never the user's.
@@ -40,6 +50,16 @@ wide_profile=/usr/share/color/icc/ghostscript/a98.icc
 mkdir "$work/tagged"
 for p in "${photos[@]}"; do python3 bench/attach-profile.py "$wide_profile" "$p" "$work/tagged/${p##*/}"; done
 tagged=("$work/tagged"/*.jpg)
+heics=()
+if [ -n "$heif" ]; then
+  mkdir -p "$heif_corpus"
+  for p in "${photos[@]}"; do
+    twin="$heif_corpus/$(basename "${p%.jpg}").heic"
+    # Written under another name first: a run stopped while encoding leaves no half twin.
+    [ -f "$twin" ] || { heif-enc -q 90 -p preset=fast "$p" -o "$twin.part.heic" >/dev/null && mv "$twin.part.heic" "$twin"; }
+    heics+=("$twin")
+  done
+fi
 
 # Runs a command under /usr/bin/time; prints "user system wall maxrss_kb".
 measure() {
@@ -56,12 +76,14 @@ magick_all() {
     convert "$p" -filter Lanczos -resize 120x120 -quality 90 "$work/m${i}_n.jpg"
   done
 }
+heif_decode_all() { for p in "${heics[@]}"; do heif-convert "$p" "$work/decoded.y4m" >/dev/null; done; }
 export -f decode_all magick_all
 export work
 
 declare -A user sys wall rss
 names=(djpeg galerie galerie1 galerie2 colour_ignore colour_srgb magick)
 [ -z "$baseline" ] || names+=(baseline1)
+[ -z "$heif" ] || names+=(heif_decode galerie_heif)
 for name in "${names[@]}"; do user[$name]=""; sys[$name]=""; wall[$name]=""; rss[$name]=""; done
 record() {  # name, then the command
   local name=$1 u s w m
@@ -79,6 +101,8 @@ run_one() {
     baseline1) record baseline1 "$baseline" -q --jobs 1 -o "$work/b1/" "${photos[@]}" ;;
     colour_ignore) record colour_ignore "$cli" -q --jobs 1 --colour ignore -o "$work/ci/" "${tagged[@]}" ;;
     colour_srgb) record colour_srgb "$cli" -q --jobs 1 --colour srgb -o "$work/cs/" "${tagged[@]}" ;;
+    heif_decode) record heif_decode bash -c "heics=(${heics[*]}); work=$work; $(declare -f heif_decode_all); heif_decode_all" ;;
+    galerie_heif) record galerie_heif "$cli" -q --jobs 1 -o "$work/gh/" "${heics[@]}" ;;
   esac
 }
 # The order of the programs changes from round to round so that each program follows each
@@ -88,6 +112,7 @@ run_one() {
 # the rows of a Williams design: n rounds for an even count of programs, 2n for an odd one.
 order=(djpeg galerie galerie1 galerie2 colour_ignore colour_srgb)
 [ -z "$baseline" ] || order+=(baseline1)
+[ -z "$heif" ] || order+=(heif_decode galerie_heif)
 n=${#order[@]}
 first=(0)
 lo=1 hi=$((n - 1))
@@ -136,9 +161,10 @@ w1=$(echo "${wall[galerie1]}" | median); w2=$(echo "${wall[galerie2]}" | median)
 rss1=$(echo "${rss[galerie1]}" | median); rss2=$(echo "${rss[galerie2]}" | median)
 same12=$(same_files "$work/g1" "$work/g2")
 if [ -n "$baseline" ]; then same_b=$(same_files "$work/b1" "$work/g1"); c_b1=$(cpu_of baseline1); else same_b=-; c_b1=0; fi
+if [ -n "$heif" ]; then c_hd=$(cpu_of heif_decode); c_gh=$(cpu_of galerie_heif); else c_hd=0; c_gh=0; fi
 awk -v dj="$c_dj" -v g="$c_g" -v g1="$c_g1" -v s1="$s_g1" -v m="$c_m" -v w1="$w1" -v w2="$w2" \
     -v rss1="$rss1" -v rss2="$rss2" -v big="$largest" -v same12="$same12" -v sameb="$same_b" -v b1="$c_b1" \
-    -v ci="$c_ci" -v cs="$c_cs" '
+    -v ci="$c_ci" -v cs="$c_cs" -v hd="$c_hd" -v gh="$c_gh" '
 function verdict(met) { return met ? "MET" : "MISSED" }
 BEGIN {
   limit1 = (1.5 * big + 64 * 1048576) / 1024;
@@ -156,4 +182,6 @@ BEGIN {
   printf "6. wall --jobs 2 / --jobs 1                          : %.2fx  (target <= 0.6)   %s\n", w2 / w1, verdict(w2 / w1 <= 0.6);
   printf "7. peak rss --jobs 2: %.0f MB, limit 2 x 2 x largest decoded + 64 MB = %.0f MB  %s\n", rss2 / 1024, limit2 / 1024, verdict(rss2 <= limit2);
   printf "8. cpu --colour srgb / ignore, a profile on each      : %.2fx  (target <= 1.10)  %s\n", cs / ci, verdict(cs / ci <= 1.10);
+  if (hd > 0)
+    printf "9. cpu galerie-cli --jobs 1 / libheif decode once, HEIC: %.2fx  (target <= 1.25)  %s\n", gh / hd, verdict(gh / hd <= 1.25);
 }'

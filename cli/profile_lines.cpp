@@ -10,7 +10,8 @@ const char* StateWord(TIccProfileState state) {
     switch (state) {
         case TIccProfileState::Present: return "present";
         case TIccProfileState::Damaged: return "damaged";
-        case TIccProfileState::Absent: break;
+        case TIccProfileState::Absent:
+        case TIccProfileState::Described: break;  // an nclx description is no ICC profile
     }
     return "none";
 }

@@ -1,7 +1,8 @@
 // One input of heif_fuzz: the bytes as a HEIF file (inputs that are none are left to the
 // JPEG target), through the decode with the pixel limit lowered to 1 megapixel, the rows
 // against the whole decode for small pictures, the EXIF reader on the file's EXIF record
-// and the ICC profile read. libheif's own limits stay as they are.
+// and the ICC profile read, or the profile made of its nclx description, converting a row.
+// libheif's own limits stay as they are.
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "platform/icc_profile.h"
 #include "platform/jpeg_image.h"
 #include "platform/rgb_bitmap.h"
+#include "platform/srgb_conversion.h"
 
 namespace galerie::fuzz {
 
@@ -93,6 +95,17 @@ std::string CheckExif(const std::uint8_t* data, std::size_t size) {
     return {};
 }
 
+// A profile made of nclx code points is one that Little CMS reads and converts from.
+std::string CheckDescribedColours(const TIccProfileRead& profile) {
+    if (profile.bytes.empty() == profile.damage.empty()) return "an nclx description with both or neither";
+    if (profile.bytes.empty()) return {};
+    const TSrgbChoice choice = SrgbConversionFor(profile.bytes, TDecodedColours::Rgb);
+    if (!choice.conversion) return "the profile made of an nclx description cannot be used: " + choice.problem;
+    std::uint8_t row[3 * 4] = {0, 0, 0, 255, 255, 255, 12, 200, 99, 1, 2, 3};
+    choice.conversion->ConvertRow(row, 4);
+    return {};
+}
+
 }  // namespace
 
 std::string CheckHeifInput(const std::uint8_t* data, std::size_t size) {
@@ -103,6 +116,7 @@ std::string CheckHeifInput(const std::uint8_t* data, std::size_t size) {
     const TIccProfileRead profile = ReadIccProfile(bytes);
     if (profile.state == TIccProfileState::Present && profile.bytes.empty()) return "an empty profile was present";
     if (profile.state == TIccProfileState::Damaged) return "libheif's profile was called damaged";
+    if (profile.state == TIccProfileState::Described) return CheckDescribedColours(profile);
     return {};
 }
 

@@ -17,6 +17,9 @@ std::string CheckIccProfileInput(const std::uint8_t* data, std::size_t size) {
             if (read.damage.empty() || !read.bytes.empty())
                 return "a damaged profile without its reason, or with bytes";
             break;
+        case TIccProfileState::Described:  // a HEIF file's nclx description, which heif_fuzz looks at
+            if (read.bytes.empty() == read.damage.empty()) return "an nclx description with both or neither";
+            break;
         case TIccProfileState::Present: {
             if (read.bytes.empty() || read.bytes.size() > size) return "a profile of impossible size";
             const TSrgbChoice choice = SrgbConversionFor(read.bytes, TDecodedColours::Rgb);

@@ -17,6 +17,23 @@ TDecodedColours DecodedColoursOf(const TIccProfileRead& profile) {
     return IsCmyk(profile) ? TDecodedColours::Cmyk : TDecodedColours::Rgb;
 }
 
+// Colours described by nclx code points convert under srgb through the profile made of
+// them. Keep embeds nothing: it carries a photograph's own ICC profile unchanged, and the
+// file has none.
+TPhotographColour DescribedColour(TColourMode mode, const TIccProfileRead& profile) {
+    TPhotographColour colour;
+    if (mode != TColourMode::Srgb) return colour;
+    std::string problem = profile.damage;
+    if (!profile.bytes.empty()) {
+        TSrgbChoice choice = SrgbConversionFor(profile.bytes, TDecodedColours::Rgb);
+        colour.conversion = std::move(choice.conversion);
+        problem = std::move(choice.problem);
+    }
+    if (!problem.empty())
+        colour.warning = "its nclx colour description cannot be used (" + problem + ") and is left out";
+    return colour;
+}
+
 }  // namespace
 
 TPhotographColour PhotographColour(TColourMode mode, const TIccProfileRead& profile, const std::string& cmykFallback) {
@@ -24,6 +41,7 @@ TPhotographColour PhotographColour(TColourMode mode, const TIccProfileRead& prof
     if (mode == TColourMode::Ignore) return colour;
     const bool cmykToSrgb = mode == TColourMode::Srgb && IsCmyk(profile);
     if (profile.state == TIccProfileState::Absent && !cmykToSrgb) return colour;
+    if (profile.state == TIccProfileState::Described) return DescribedColour(mode, profile);
     if (profile.state == TIccProfileState::Damaged) {
         colour.warning = "its ICC profile is damaged (" + profile.damage + ") and is left out";
         if (!cmykToSrgb) return colour;

@@ -69,6 +69,46 @@ struct TOptionsFree {
     void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
 };
 
+struct TNclxFree {
+    void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
+};
+
+// The image's nclx code points with the chromaticities libheif gives for its primaries;
+// unspecified primaries are BT.709's (sRGB's). libheif refuses a description with a code
+// point that H.273 reserves (and hands over what it allocated all the same): reserved
+// primaries or transfer are marked -1; reserved matrix coefficients, which only the decode
+// uses, leave the colours undescribed.
+std::optional<TNclxColours> NclxOf(const heif_image_handle* handle) {
+    if (heif_image_handle_get_color_profile_type(handle) != heif_color_profile_type_nclx) return std::nullopt;
+    heif_color_profile_nclx* read = nullptr;
+    const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &read);
+    const std::unique_ptr<heif_color_profile_nclx, TNclxFree> nclx(read);
+    TNclxColours colours;
+    if (error.code != heif_error_Ok || !nclx) {
+        if (error.subcode == heif_suberror_Unknown_NCLX_color_primaries)
+            colours.primaries = -1;
+        else if (error.subcode == heif_suberror_Unknown_NCLX_transfer_characteristics)
+            colours.transfer = -1;
+        else
+            return std::nullopt;
+        return colours;
+    }
+    colours.primaries = nclx->color_primaries;
+    colours.transfer = nclx->transfer_characteristics;
+    if (colours.primaries == heif_color_primaries_unspecified) {
+        colours.red = {0.64, 0.33};
+        colours.green = {0.30, 0.60};
+        colours.blue = {0.15, 0.06};
+        colours.white = {0.3127, 0.3290};
+        return colours;
+    }
+    colours.red = {nclx->color_primary_red_x, nclx->color_primary_red_y};
+    colours.green = {nclx->color_primary_green_x, nclx->color_primary_green_y};
+    colours.blue = {nclx->color_primary_blue_x, nclx->color_primary_blue_y};
+    colours.white = {nclx->color_primary_white_x, nclx->color_primary_white_y};
+    return colours;
+}
+
 // A file's boxes read (not its coded pixels) and its primary image found. The bytes must
 // outlive it: libheif reads them in place.
 class THeifFile {
@@ -202,18 +242,23 @@ std::vector<std::uint8_t> HeifExifRecord(std::span<const std::uint8_t> bytes) {
     }
 }
 
-std::vector<std::uint8_t> HeifIccProfile(std::span<const std::uint8_t> bytes) {
+THeifColours HeifColours(std::span<const std::uint8_t> bytes) {
+    THeifColours colours;
     try {
         const THeifFile file(bytes);
         // Zero when the image has no ICC profile, whether or not it has an nclx description.
         const std::size_t size = heif_image_handle_get_raw_color_profile_size(file.Primary());
-        if (size == 0 || size > bytes.size()) return {};
-        std::vector<std::uint8_t> profile(size);
-        if (heif_image_handle_get_raw_color_profile(file.Primary(), profile.data()).code != heif_error_Ok) return {};
-        return profile;
+        if (size > 0 && size <= bytes.size()) {
+            std::vector<std::uint8_t> profile(size);
+            if (heif_image_handle_get_raw_color_profile(file.Primary(), profile.data()).code == heif_error_Ok)
+                colours.icc = std::move(profile);
+            return colours;
+        }
+        if (size == 0) colours.nclx = NclxOf(file.Primary());
     } catch (const EHeifError&) {
-        return {};
+        // the decode says what is wrong with the file
     }
+    return colours;
 }
 
 }  // namespace galerie

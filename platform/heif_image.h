@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "platform/nclx_profile.h"
 #include "platform/rgb_bitmap.h"
 #include "platform/srgb_conversion.h"
 
@@ -47,8 +49,12 @@ void DecodeHeif(std::span<const std::uint8_t> bytes, std::int64_t maxPixels, con
 // skipped); empty when the file holds none or it cannot be read.
 std::vector<std::uint8_t> HeifExifRecord(std::span<const std::uint8_t> bytes);
 
-// The primary image's ICC profile; empty when it has none (an nclx colour description
-// alone is no profile) or the file cannot be read.
-std::vector<std::uint8_t> HeifIccProfile(std::span<const std::uint8_t> bytes);
+struct THeifColours {
+    std::vector<std::uint8_t> icc;     // the primary image's ICC profile; empty when it has none
+    std::optional<TNclxColours> nclx;  // its nclx colour description, when it has no ICC profile
+};
+
+// How the primary image describes its colours; neither when the file cannot be read.
+THeifColours HeifColours(std::span<const std::uint8_t> bytes);
 
 }  // namespace galerie

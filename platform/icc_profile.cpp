@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/heif_image.h"
+#include "platform/nclx_profile.h"
 
 namespace galerie {
 
@@ -123,12 +125,22 @@ TIccProfileRead ReassembleIccProfile(const std::vector<std::span<const std::uint
 
 namespace {
 
-// A HEIF file's profile comes whole from libheif; its pixels are always decoded to RGB.
+// A HEIF file's profile comes whole from libheif, or is made from its nclx description;
+// its pixels are always decoded to RGB.
 TIccProfileRead HeifProfileRead(std::span<const std::uint8_t> heif) {
     TIccProfileRead read;
     read.components = 3;
-    read.bytes = HeifIccProfile(heif);
-    if (!read.bytes.empty()) read.state = TIccProfileState::Present;
+    THeifColours colours = HeifColours(heif);
+    if (!colours.icc.empty()) {
+        read.state = TIccProfileState::Present;
+        read.bytes = std::move(colours.icc);
+    } else if (colours.nclx) {
+        TNclxProfile made = NclxIccProfile(*colours.nclx);
+        if (made.bytes.empty() && made.problem.empty()) return read;  // sRGB's colours
+        read.state = TIccProfileState::Described;
+        read.bytes = std::move(made.bytes);
+        read.damage = std::move(made.problem);
+    }
     return read;
 }
 

@@ -40,5 +40,7 @@ scripts/package-test.sh build
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGALERIE_SANITIZE=ON \
   -DGALERIE_BUILD_GUI=OFF -DGALERIE_BUILD_BENCH=OFF "${cache[@]}"
 cmake --build build-sanitize -j "$jobs"
+# LeakSanitizer passes over leaks inside Debian's libraries (fuzz/lsan-suppressions.txt).
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan-suppressions.txt" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

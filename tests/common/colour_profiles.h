@@ -4,6 +4,7 @@
 
 #include <lcms2.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -46,6 +47,19 @@ inline Profile AdobeRgbLikeProfile() {
 // Display P3: DCI-P3's primaries with D65 white; its curve is sRGB's, near enough a gamma of 2.2 here.
 inline Profile DisplayP3LikeProfile() {
     return RgbProfile({{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}, 2.2);
+}
+
+// Display P3 itself: DCI-P3's primaries, D65 white and sRGB's curve (Little CMS's own
+// formula of it, parametric type 4).
+inline Profile DisplayP3Profile() {
+    cmsCIExyY white = {0.3127, 0.3290, 1.0};
+    cmsCIExyYTRIPLE primaries = {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}};
+    const double srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    Profile profile(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    return profile;
 }
 
 inline Profile SrgbProfile() { return Profile(cmsCreate_sRGBProfile()); }
@@ -104,6 +118,19 @@ inline cmsCIELab LabOf(cmsHPROFILE profile, const std::uint8_t rgb[3]) {
     cmsDoTransform(t, rgb, &result, 1);
     cmsDeleteTransform(t);
     return result;
+}
+
+// What Little CMS itself makes of the numbers (R, G, B): the profile's colours to sRGB,
+// relative colorimetric with black-point compensation.
+inline std::array<std::uint8_t, 3> LcmsSrgb(cmsHPROFILE profile, const std::array<std::uint8_t, 3>& rgb) {
+    const Profile srgb(cmsCreate_sRGBProfile());
+    cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_8, srgb.get(), TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                         cmsFLAGS_BLACKPOINTCOMPENSATION);
+    if (t == nullptr) throw std::runtime_error("no transform to sRGB");
+    std::array<std::uint8_t, 3> out{};
+    cmsDoTransform(t, rgb.data(), out.data(), 1);
+    cmsDeleteTransform(t);
+    return out;
 }
 
 }  // namespace galerie::test

@@ -24,17 +24,7 @@ using test::ColourModeRun;
 using test::Decoded;
 using test::Outputs;
 
-// What Little CMS itself makes of the numbers: the profile's colours to sRGB, relative
-// colorimetric with black-point compensation.
-std::array<std::uint8_t, 3> LcmsSrgb(cmsHPROFILE profile, const std::array<std::uint8_t, 3>& rgb) {
-    const test::Profile srgb = test::SrgbProfile();
-    cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_8, srgb.get(), TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
-                                         cmsFLAGS_BLACKPOINTCOMPENSATION);
-    std::array<std::uint8_t, 3> out{};
-    cmsDoTransform(t, rgb.data(), out.data(), 1);
-    cmsDeleteTransform(t);
-    return out;
-}
+using test::LcmsSrgb;
 
 struct WideGamutCase {
     const char* name;

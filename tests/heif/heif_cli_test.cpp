@@ -1,7 +1,7 @@
 // HEIF photographs through galerie-cli: the outputs of a HEIC and an AVIF against their
 // JPEG's, a file turned by its own boxes and by EXIF at once, date captions, names that
 // lie about the contents, damaged files alone and among good ones, the colour conversion
-// and the update.
+// and the update (of colours described by nclx too).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -221,6 +221,27 @@ TEST_F(HeifCli, UpdateReusesUnchangedHeicAndConvertsAChangedOne) {
     const test::TCliResult changed = Run({"--update"}, {source});
     ASSERT_EQ(changed.exitCode, 0) << changed.err;
     EXPECT_NE(ReadWholeFile(Output("001.jpg")), first);
+}
+
+// An update treats an nclx description as a profile: changing --colour redoes the Display P3
+// photograph, whose outputs it changes, and keeps the sRGB one's files.
+TEST_F(HeifCli, UpdateRedoesAnNclxPhotographWhenTheColourModeChangesIt) {
+    const std::string srgb = run.File("srgb.avif"), p3 = run.File("p3.avif");
+    fs::copy_file(Path("srgb-nclx.avif"), srgb);
+    fs::copy_file(Path("p3-nclx.avif"), p3);
+    ASSERT_EQ(Run({}, {srgb, p3}).exitCode, 0);
+    const ino_t first = InodeOf(Output("001.jpg"));
+    const TBytes ignored = ReadWholeFile(Output("002.jpg"));
+
+    const test::TCliResult converted = Run({"--update", "--colour", "srgb"}, {srgb, p3});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    EXPECT_EQ(InodeOf(Output("001.jpg")), first) << "the sRGB photograph was converted again";
+    EXPECT_NE(ReadWholeFile(Output("002.jpg")), ignored);
+
+    const test::TCliResult kept = Run({"--update", "--colour", "keep"}, {srgb, p3});
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    EXPECT_EQ(InodeOf(Output("001.jpg")), first) << "the sRGB photograph was converted again";
+    EXPECT_EQ(ReadWholeFile(Output("002.jpg")), ignored) << "keep has no profile to embed";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // HEIF photographs inside the process: recognition by brand, the decode against the JPEG
-// it was made from, the turn of the file's own boxes, the EXIF record and the ICC profile
-// libheif hands over, and damaged files.
+// it was made from, the turn of the file's own boxes, the EXIF record, the ICC profile or
+// nclx colour description libheif hands over, and damaged files.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/colour_profiles.h"
@@ -206,6 +207,42 @@ TEST_F(HeifDecode, IccProfileComesFromTheFileWhole) {
         EXPECT_EQ(fromHeif.components, 3);
     }
     EXPECT_EQ(ReadIccProfileOfFile(Path("plain.heic")).state, TIccProfileState::Absent);
+}
+
+// A file without an ICC profile hands over its nclx code points with libheif's
+// chromaticities for them, which become a profile; sRGB's code points become none.
+TEST_F(HeifDecode, NclxDescriptionBecomesAProfile) {
+    const THeifColours p3 = HeifColours(ReadWholeFile(Path("p3-nclx.avif")));
+    EXPECT_TRUE(p3.icc.empty());
+    ASSERT_TRUE(p3.nclx.has_value());
+    EXPECT_EQ(p3.nclx->primaries, 12);
+    EXPECT_EQ(p3.nclx->transfer, 13);
+    const std::pair<TChromaticity, TChromaticity> points[] = {{p3.nclx->red, {0.680, 0.320}},
+                                                              {p3.nclx->green, {0.265, 0.690}},
+                                                              {p3.nclx->blue, {0.150, 0.060}},
+                                                              {p3.nclx->white, {0.3127, 0.3290}}};
+    for (const auto& [got, want] : points) {
+        EXPECT_NEAR(got.x, want.x, 1e-6);
+        EXPECT_NEAR(got.y, want.y, 1e-6);
+    }
+    // Unspecified primaries are BT.709's; their transfer unspecified too, they are sRGB's.
+    const THeifColours unspecified = HeifColours(ReadWholeFile(Path("bands.avif")));
+    ASSERT_TRUE(unspecified.nclx.has_value());
+    EXPECT_EQ(unspecified.nclx->primaries, 2);
+    EXPECT_NEAR(unspecified.nclx->red.x, 0.64, 1e-6);
+    // A file with an ICC profile gives that alone.
+    const THeifColours tagged = HeifColours(ReadWholeFile(Path("p3.heic")));
+    EXPECT_FALSE(tagged.icc.empty());
+    EXPECT_FALSE(tagged.nclx.has_value());
+
+    const TIccProfileRead read = ReadIccProfileOfFile(Path("p3-nclx.avif"));
+    EXPECT_EQ(read.state, TIccProfileState::Described);
+    EXPECT_FALSE(read.bytes.empty());
+    EXPECT_EQ(read.damage, "");
+    EXPECT_EQ(read.components, 3);
+    EXPECT_EQ(ReadIccProfile(ReadWholeFile(Path("p3-nclx.avif"))).bytes, read.bytes) << "the same bytes each time";
+    for (const char* srgb : {"srgb-nclx.avif", "bands.avif"})
+        EXPECT_EQ(ReadIccProfileOfFile(Path(srgb)).state, TIccProfileState::Absent) << srgb;
 }
 
 // A damaged file fails with a message that has a Czech reason, and never crashes (the

@@ -99,6 +99,25 @@ inline TBytes WithIrot(TBytes heif, std::uint8_t quarterTurns) {
     return heif;
 }
 
+// The colour_primaries and transfer_characteristics of the nclx colour description (the
+// colr box of type nclx) set to these code points; the matrix stays as encoded. heif-enc
+// writes such a box into an AVIF, with both unspecified whatever its nclx options say, and
+// none into a HEIC.
+inline TBytes WithNclx(TBytes heif, std::uint16_t primaries, std::uint16_t transfer) {
+    std::size_t found = 0;
+    for (std::size_t at : BoxesNamed(heif, "colr"))
+        if (Big32(heif, at) == 19 && std::equal(heif.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                                                heif.begin() + static_cast<std::ptrdiff_t>(at + 12), "nclx")) {
+            heif.at(at + 12) = static_cast<std::uint8_t>(primaries >> 8);
+            heif.at(at + 13) = static_cast<std::uint8_t>(primaries);
+            heif.at(at + 14) = static_cast<std::uint8_t>(transfer >> 8);
+            heif.at(at + 15) = static_cast<std::uint8_t>(transfer);
+            ++found;
+        }
+    if (found != 1) throw std::runtime_error("no nclx colr box to change");
+    return heif;
+}
+
 // Every ispe box (the image's declared size) claims width x height.
 inline TBytes WithDeclaredSize(TBytes heif, std::uint32_t width, std::uint32_t height) {
     const std::vector<std::size_t> ispe = BoxesNamed(heif, "ispe");
@@ -174,7 +193,9 @@ inline constexpr const char* kTwinDate = "2024:06:01 12:34:56";
 // DateTime), sideways (stored turned, EXIF orientation 6) and p3 (the band picture with a
 // Display P3 profile) as .jpg and .heic; plain.avif; turned.heic, sideways.heic with an
 // irot box that turns it a quarter clockwise, as a phone held upright stores it, while its
-// EXIF record says 6 as well.
+// EXIF record says 6 as well; bands.jpg, the band picture untagged, and its AVIF twins
+// whose nclx says Display P3 (p3-nclx.avif: primaries 12, transfer 13) or sRGB
+// (srgb-nclx.avif: 1, 13; as written: both unspecified, bands.avif).
 inline void MakeHeifTwins(const TempDir& dir) {
     const TRgbBitmap picture = SmoothPicture(kTwinWidth, kTwinHeight);
     WriteWholeFile(dir.File("plain.jpg"), EncodeBaseline(picture));
@@ -185,6 +206,10 @@ inline void MakeHeifTwins(const TempDir& dir) {
         EncodeHeifTwin(dir.File(stem + ".jpg"), dir.File(stem + ".heic"));
     EncodeHeifTwin(dir.File("plain.jpg"), dir.File("plain.avif"));
     WriteWholeFile(dir.File("turned.heic"), WithIrot(ReadWholeFile(dir.File("sideways.heic")), 3));
+    WriteWholeFile(dir.File("bands.jpg"), TaggedJpeg(BandBitmap(), {}));
+    EncodeHeifTwin(dir.File("bands.jpg"), dir.File("bands.avif"));
+    WriteWholeFile(dir.File("p3-nclx.avif"), WithNclx(ReadWholeFile(dir.File("bands.avif")), 12, 13));
+    WriteWholeFile(dir.File("srgb-nclx.avif"), WithNclx(ReadWholeFile(dir.File("bands.avif")), 1, 13));
 }
 
 // A test suite over the HEIF twins, made once per suite; its tests are skipped when
