@@ -4,6 +4,7 @@
 #include <lcms2_plugin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -126,40 +127,65 @@ std::unique_ptr<const TMatrixShaperRows> MakeRows(cmsToneCurve* const* input, co
         constant[k] = std::int64_t{*off} + 0x2000;
     }
 
-    TMatrixShaperRows::TTables tables;
-    for (int k = 0; k < 3; ++k) {
-        // Channel c of the library is the byte at 2 - c of a pixel (blue, green, red).
-        std::int64_t lowest = constant[k], highest = constant[k], largest = std::abs(constant[k]);
+    // By output k: the products, the range of the shifted sums, the output curve's bytes.
+    struct TOutput {
         std::int64_t product[3][256];
+        std::int64_t lo, hi, largest;
+        std::array<std::uint8_t, kFixed14One + 1> bytes;
+    };
+    auto outs = std::make_unique<std::array<TOutput, 3>>();
+    for (int k = 0; k < 3; ++k) {
+        TOutput& o = (*outs)[k];
+        std::int64_t lowest = constant[k], highest = constant[k];
+        o.largest = std::abs(constant[k]);
         for (int c = 0; c < 3; ++c) {
-            std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
+            std::int64_t least = std::numeric_limits<std::int64_t>::max();
+            std::int64_t most = std::numeric_limits<std::int64_t>::min();
             for (int v = 0; v < 256; ++v) {
-                product[c][v] = std::int64_t{m[k][c]} * in[c][v];
-                lo = std::min(lo, product[c][v]);
-                hi = std::max(hi, product[c][v]);
+                o.product[c][v] = std::int64_t{m[k][c]} * in[c][v];
+                least = std::min(least, o.product[c][v]);
+                most = std::max(most, o.product[c][v]);
             }
-            lowest += lo;
-            highest += hi;
-            largest += std::max(std::abs(lo), std::abs(hi));
+            lowest += least;
+            highest += most;
+            o.largest += std::max(std::abs(least), std::abs(most));
         }
         // Every partial sum of the library's, in any order, stays within 32 bits.
-        if (largest > kInt32Max) return nullptr;
-        const std::int64_t lo = ShiftDown14(lowest);
-        const std::int64_t hi = ShiftDown14(highest);
-        const std::int64_t bias = constant[k] - lo * kFixed14One;
-        // And so do the regrouped ones: the red table with the bias, and the biased sum.
-        if (largest + std::abs(bias) > kInt32Max) return nullptr;
+        if (o.largest > kInt32Max) return nullptr;
+        o.lo = ShiftDown14(lowest);
+        o.hi = ShiftDown14(highest);
+        o.bytes = OutputTable(output[k]);
+    }
+    // sRGB's three curves are one: then one output table serves the three outputs, over
+    // all their ranges, and takes a third of the cache.
+    TMatrixShaperRows::TTables tables;
+    tables.sharedOutput = (*outs)[0].bytes == (*outs)[1].bytes && (*outs)[0].bytes == (*outs)[2].bytes;
+    if (tables.sharedOutput) {
+        const std::int64_t lo = std::min({(*outs)[0].lo, (*outs)[1].lo, (*outs)[2].lo});
+        const std::int64_t hi = std::max({(*outs)[0].hi, (*outs)[1].hi, (*outs)[2].hi});
+        for (TOutput& o : *outs) {
+            o.lo = lo;
+            o.hi = hi;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        const TOutput& o = (*outs)[k];
+        const std::int64_t bias = constant[k] - o.lo * kFixed14One;
+        // The regrouped sums stay within 32 bits too: the red table with the bias, and the
+        // biased sum.
+        if (o.largest + std::abs(bias) > kInt32Max) return nullptr;
+        // Channel c of the library is the byte at 2 - c of a pixel (blue, green, red).
         const int lane = 2 - k;
         for (int c = 0; c < 3; ++c)
             for (int v = 0; v < 256; ++v)
                 tables.products[2 - c][v][lane] =
-                    static_cast<std::int32_t>(product[c][v] + (c == 0 ? bias : std::int64_t{0}));
-        const std::array<std::uint8_t, kFixed14One + 1> bytes = OutputTable(output[k]);
+                    static_cast<std::int32_t>(o.product[c][v] + (c == 0 ? bias : std::int64_t{0}));
+        if (tables.sharedOutput && lane != 0) continue;
         std::vector<std::uint8_t>& out = tables.outputs[lane];
-        out.resize(static_cast<std::size_t>(hi - lo + 1));
-        for (std::int64_t l = lo; l <= hi; ++l)
-            out[static_cast<std::size_t>(l - lo)] =
-                bytes[static_cast<std::size_t>(std::clamp<std::int64_t>(l, 0, kFixed14One))];
+        out.resize(static_cast<std::size_t>(o.hi - o.lo + 1));
+        for (std::int64_t l = o.lo; l <= o.hi; ++l)
+            out[static_cast<std::size_t>(l - o.lo)] =
+                o.bytes[static_cast<std::size_t>(std::clamp<std::int64_t>(l, 0, kFixed14One))];
     }
     for (auto& byPosition : tables.products)
         for (TLanes& lanes : byPosition) lanes[3] = 0;
@@ -204,19 +230,60 @@ cmsPluginOptimization watchPlugin = {
 
 }  // namespace
 
+namespace {
+
+// The tables' addresses, held apart from the tables: the row's bytes, written through a
+// byte pointer, could alias the tables' members for all the compiler knows, so these are
+// not read again after each write.
+struct TRowTables {
+    const TLanes* products[3];
+    const std::uint8_t* outputs[3];
+};
+
+// The three output bytes of the pixel with the given input bytes, as blue | green << 8 |
+// red << 16.
+inline std::uint32_t ConvertPixel(const TRowTables& t, std::uint32_t blue, std::uint32_t green,
+                                  std::uint32_t red) noexcept {
+    const TLanes l = (t.products[0][blue] + t.products[1][green] + t.products[2][red]) >> 14;
+    return std::uint32_t{t.outputs[0][static_cast<std::uint32_t>(l[0])]} |
+           std::uint32_t{t.outputs[1][static_cast<std::uint32_t>(l[1])]} << 8 |
+           std::uint32_t{t.outputs[2][static_cast<std::uint32_t>(l[2])]} << 16;
+}
+
+}  // namespace
+
 void TMatrixShaperRows::ConvertRow(std::uint8_t* bgr, std::int32_t width) const noexcept {
-    const TLanes* blue = tables_.products[0].data();
-    const TLanes* green = tables_.products[1].data();
-    const TLanes* red = tables_.products[2].data();
-    const std::uint8_t* outBlue = tables_.outputs[0].data();
-    const std::uint8_t* outGreen = tables_.outputs[1].data();
-    const std::uint8_t* outRed = tables_.outputs[2].data();
-    for (std::int32_t x = 0; x < width; ++x) {
+    TRowTables t{};
+    for (int i = 0; i < 3; ++i) {
+        t.products[i] = tables_.products[i].data();
+        t.outputs[i] = tables_.outputs[tables_.sharedOutput ? 0 : i].data();
+    }
+    std::int32_t x = 0;
+    // Four pixels are 12 bytes, read and written as 8 and 4: a quarter of the memory
+    // accesses of a byte at a time (the shifts take the bytes in little-endian order).
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 4 <= width; x += 4) {
+            std::uint8_t* p = bgr + std::ptrdiff_t{x} * 3;
+            std::uint64_t a = 0;
+            std::uint32_t b = 0;
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + 8, 4);
+            const std::uint64_t p0 = ConvertPixel(t, a & 0xFF, (a >> 8) & 0xFF, (a >> 16) & 0xFF);
+            const std::uint64_t p1 = ConvertPixel(t, (a >> 24) & 0xFF, (a >> 32) & 0xFF, (a >> 40) & 0xFF);
+            const std::uint64_t p2 = ConvertPixel(t, (a >> 48) & 0xFF, a >> 56, b & 0xFF);
+            const std::uint32_t p3 = ConvertPixel(t, (b >> 8) & 0xFF, (b >> 16) & 0xFF, b >> 24);
+            a = p0 | p1 << 24 | p2 << 48;
+            b = static_cast<std::uint32_t>(p2 >> 16) | p3 << 8;
+            std::memcpy(p, &a, 8);
+            std::memcpy(p + 8, &b, 4);
+        }
+    }
+    for (; x < width; ++x) {
         std::uint8_t* p = bgr + std::ptrdiff_t{x} * 3;
-        const TLanes l = (blue[p[0]] + green[p[1]] + red[p[2]]) >> 14;
-        p[0] = outBlue[l[0]];
-        p[1] = outGreen[l[1]];
-        p[2] = outRed[l[2]];
+        const std::uint32_t c = ConvertPixel(t, p[0], p[1], p[2]);
+        p[0] = static_cast<std::uint8_t>(c);
+        p[1] = static_cast<std::uint8_t>(c >> 8);
+        p[2] = static_cast<std::uint8_t>(c >> 16);
     }
 }
 

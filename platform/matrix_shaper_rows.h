@@ -26,8 +26,10 @@ public:
         // products with the input curve, for the three outputs (the red table also
         // carries the rounding, the offset and the bias that makes every sum an index).
         std::array<std::array<TLanes, 256>, 3> products;
-        // By the output byte's position: the output byte of each sum shifted down.
+        // By the output byte's position: the output byte of each sum shifted down; only
+        // the first when the three are one.
         std::array<std::vector<std::uint8_t>, 3> outputs;
+        bool sharedOutput = false;
     };
     explicit TMatrixShaperRows(TTables tables) : tables_(std::move(tables)) {}
 
