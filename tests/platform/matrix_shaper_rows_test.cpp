@@ -118,6 +118,28 @@ TEST(MatrixShaperRows, EveryColourGivesTheLibrarysBytes) {
     }
 }
 
+// Rows of any width convert pixel for pixel, four at a time and the rest one by one, and
+// nothing past a row's end is touched.
+TEST(MatrixShaperRows, RowsOfEveryWidthConvertUpToTheirEnd) {
+    const test::Profile built = test::DisplayP3LikeProfile();
+    const Bytes bytes = test::ProfileBytes(built.get());
+    const TSrgbChoice choice = SrgbConversionFor(bytes, TDecodedColours::Rgb);
+    ASSERT_NE(choice.conversion, nullptr);
+    ASSERT_TRUE(choice.conversion->Tabulated());
+    const LibraryTransform library(bytes);
+    ASSERT_NE(library.transform, nullptr);
+    constexpr int kGuard = 16;
+    for (const int width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 1001}) {
+        SCOPED_TRACE(width);
+        Bytes row(width * 3 + kGuard, 0xA5), expected(width * 3);
+        for (int i = 0; i < width * 3; ++i) row[i] = static_cast<std::uint8_t>(i * 37 + width);
+        cmsDoTransform(library.transform, row.data(), expected.data(), width);
+        choice.conversion->ConvertRow(row.data(), width);
+        EXPECT_EQ(Bytes(row.begin(), row.begin() + width * 3), expected);
+        EXPECT_EQ(Bytes(row.begin() + width * 3, row.end()), Bytes(kGuard, 0xA5));
+    }
+}
+
 // Where the form's sums could leave 32 bits, the library's transform converts, with its bytes.
 TEST(MatrixShaperRows, SumsBeyond32BitsKeepTheLibrarysTransform) {
     // y = (1000 x)^2: an input curve far above 1, whose products with the matrix leave 32 bits.
