@@ -21,6 +21,9 @@
 #   HEIF_CORPUS=folder  the twins (default /tmp/perfcorpus-heic, made once when missing with
 #                       heif-enc -q 90 and x265's preset fast: its default, slow, takes minutes
 #                       a photograph, and a phone's hardware encoder is no slow search either)
+#   COLOUR_ONLY=1       only the colour row: --colour ignore and srgb, nothing else (any even
+#                       number of rounds balances their order); with BASELINE_CLI, its
+#                       --colour srgb files are compared with this build's, untimed
 #
 # The rounds interleave the programs, so that a machine busy with other work slows them
 # alike, and rotate their order (see below); the CPU time ratios hold steadier than wall
@@ -33,6 +36,7 @@ cli=${GALERIE_CLI:-build/cli/galerie-cli}
 baseline=${BASELINE_CLI:-}
 heif=${HEIF:-}
 heif_corpus=${HEIF_CORPUS:-/tmp/perfcorpus-heic}
+colour_only=${COLOUR_ONLY:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Every run of galerie-cli meets an empty source hash cache of its own, never the user's.
@@ -49,7 +53,6 @@ photos=("$corpus"/*.jpg)
 wide_profile=/usr/share/color/icc/ghostscript/a98.icc
 mkdir "$work/tagged"
 for p in "${photos[@]}"; do python3 bench/attach-profile.py "$wide_profile" "$p" "$work/tagged/${p##*/}"; done
-tagged=("$work/tagged"/*.jpg)
 heics=()
 if [ -n "$heif" ]; then
   mkdir -p "$heif_corpus"
@@ -60,6 +63,7 @@ if [ -n "$heif" ]; then
     heics+=("$twin")
   done
 fi
+tagged=("$work/tagged"/*.jpg)
 
 # Runs a command under /usr/bin/time; prints "user system wall maxrss_kb".
 measure() {
@@ -84,6 +88,7 @@ declare -A user sys wall rss
 names=(djpeg galerie galerie1 galerie2 colour_ignore colour_srgb magick)
 [ -z "$baseline" ] || names+=(baseline1)
 [ -z "$heif" ] || names+=(heif_decode galerie_heif)
+[ -z "$colour_only" ] || names=(colour_ignore colour_srgb)
 for name in "${names[@]}"; do user[$name]=""; sys[$name]=""; wall[$name]=""; rss[$name]=""; done
 record() {  # name, then the command
   local name=$1 u s w m
@@ -100,9 +105,9 @@ run_one() {
     galerie2) record galerie2 "$cli" -q --jobs 2 -o "$work/g2/" "${photos[@]}" ;;
     baseline1) record baseline1 "$baseline" -q --jobs 1 -o "$work/b1/" "${photos[@]}" ;;
     colour_ignore) record colour_ignore "$cli" -q --jobs 1 --colour ignore -o "$work/ci/" "${tagged[@]}" ;;
-    colour_srgb) record colour_srgb "$cli" -q --jobs 1 --colour srgb -o "$work/cs/" "${tagged[@]}" ;;
     heif_decode) record heif_decode bash -c "heics=(${heics[*]}); work=$work; $(declare -f heif_decode_all); heif_decode_all" ;;
     galerie_heif) record galerie_heif "$cli" -q --jobs 1 -o "$work/gh/" "${heics[@]}" ;;
+    colour_srgb) record colour_srgb "$cli" -q --jobs 1 --colour srgb -o "$work/cs/" "${tagged[@]}" ;;
   esac
 }
 # The order of the programs changes from round to round so that each program follows each
@@ -113,6 +118,7 @@ run_one() {
 order=(djpeg galerie galerie1 galerie2 colour_ignore colour_srgb)
 [ -z "$baseline" ] || order+=(baseline1)
 [ -z "$heif" ] || order+=(heif_decode galerie_heif)
+[ -z "$colour_only" ] || order=(colour_ignore colour_srgb)
 n=${#order[@]}
 first=(0)
 lo=1 hi=$((n - 1))
@@ -131,7 +137,7 @@ round_order() {  # round number from 0: the programs' names in that round's orde
 }
 for r in $(seq "$rounds"); do
   for name in $(round_order $((r - 1))); do run_one "$name"; done
-  if [ "$r" -eq 1 ]; then  # ImageMagick is slow; one round is enough for a 5x margin
+  if [ "$r" -eq 1 ] && [ -z "$colour_only" ]; then  # ImageMagick is slow; one round is enough for a 5x margin
     record magick bash -c "photos=(${photos[*]}); work=$work; $(declare -f magick_all); magick_all"
   fi
 done
@@ -148,11 +154,25 @@ for name in "${names[@]}"; do
     "$(echo "${wall[$name]}" | median)" "$(echo "${rss[$name]}" | median | awk '{print $1/1024}')"
 done
 
+colour_row() {  # cpu of --colour ignore, of srgb
+  awk -v ci="$1" -v cs="$2" 'BEGIN {
+    printf "8. cpu --colour srgb / ignore, a profile on each      : %.2fx  (target <= 1.10)  %s\n", cs / ci, cs / ci <= 1.10 ? "MET" : "MISSED" }'
+}
+
 same_files() {  # folder, folder: yes when every image and the page are byte for byte equal
   local f
   for f in "$1"/obr/*.jpg "$1"/index.htm; do cmp -s "$f" "$2/${f#"$1"/}" || { echo no; return; }; done
   [ "$(ls "$1"/obr | wc -l)" -eq "$(ls "$2"/obr | wc -l)" ] && echo yes || echo no
 }
+if [ -n "$colour_only" ]; then
+  colour_row "$(cpu_of colour_ignore)" "$(cpu_of colour_srgb)"
+  if [ -n "$baseline" ]; then  # untimed: the converted files must not change
+    "$baseline" -q --jobs 1 --colour srgb -o "$work/bs/" "${tagged[@]}" >/dev/null
+    echo "   --colour srgb files of BASELINE_CLI and this build byte-identical: $(same_files "$work/bs" "$work/cs")"
+  fi
+  exit 0
+fi
+
 largest=$(for p in "${photos[@]}"; do identify -format '%[fx:w*h*3]\n' "$p" 2>/dev/null || true; done | sort -g | tail -1)
 c_dj=$(cpu_of djpeg); c_g=$(cpu_of galerie); c_g1=$(cpu_of galerie1); c_m=$(cpu_of magick)
 c_ci=$(cpu_of colour_ignore); c_cs=$(cpu_of colour_srgb)
@@ -161,10 +181,8 @@ w1=$(echo "${wall[galerie1]}" | median); w2=$(echo "${wall[galerie2]}" | median)
 rss1=$(echo "${rss[galerie1]}" | median); rss2=$(echo "${rss[galerie2]}" | median)
 same12=$(same_files "$work/g1" "$work/g2")
 if [ -n "$baseline" ]; then same_b=$(same_files "$work/b1" "$work/g1"); c_b1=$(cpu_of baseline1); else same_b=-; c_b1=0; fi
-if [ -n "$heif" ]; then c_hd=$(cpu_of heif_decode); c_gh=$(cpu_of galerie_heif); else c_hd=0; c_gh=0; fi
 awk -v dj="$c_dj" -v g="$c_g" -v g1="$c_g1" -v s1="$s_g1" -v m="$c_m" -v w1="$w1" -v w2="$w2" \
-    -v rss1="$rss1" -v rss2="$rss2" -v big="$largest" -v same12="$same12" -v sameb="$same_b" -v b1="$c_b1" \
-    -v ci="$c_ci" -v cs="$c_cs" -v hd="$c_hd" -v gh="$c_gh" '
+    -v rss1="$rss1" -v rss2="$rss2" -v big="$largest" -v same12="$same12" -v sameb="$same_b" -v b1="$c_b1" '
 function verdict(met) { return met ? "MET" : "MISSED" }
 BEGIN {
   limit1 = (1.5 * big + 64 * 1048576) / 1024;
@@ -181,7 +199,9 @@ BEGIN {
   printf "5. cpu ImageMagick / galerie-cli                     : %.2fx  (target >= 5)     %s\n", m / g, verdict(m / g >= 5);
   printf "6. wall --jobs 2 / --jobs 1                          : %.2fx  (target <= 0.6)   %s\n", w2 / w1, verdict(w2 / w1 <= 0.6);
   printf "7. peak rss --jobs 2: %.0f MB, limit 2 x 2 x largest decoded + 64 MB = %.0f MB  %s\n", rss2 / 1024, limit2 / 1024, verdict(rss2 <= limit2);
-  printf "8. cpu --colour srgb / ignore, a profile on each      : %.2fx  (target <= 1.10)  %s\n", cs / ci, verdict(cs / ci <= 1.10);
-  if (hd > 0)
-    printf "9. cpu galerie-cli --jobs 1 / libheif decode once, HEIC: %.2fx  (target <= 1.25)  %s\n", gh / hd, verdict(gh / hd <= 1.25);
 }'
+colour_row "$c_ci" "$c_cs"
+if [ -n "$heif" ]; then
+  awk -v hd="$(cpu_of heif_decode)" -v gh="$(cpu_of galerie_heif)" 'BEGIN {
+    printf "9. cpu galerie-cli --jobs 1 / libheif decode once, HEIC: %.2fx  (target <= 1.25)  %s\n", gh / hd, gh / hd <= 1.25 ? "MET" : "MISSED" }'
+fi

@@ -3,9 +3,11 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace galerie {
 
@@ -63,8 +65,28 @@ bool IsSrgb(cmsHPROFILE profile) {
 
 TSrgbChoice Unusable(std::string why) { return {nullptr, std::move(why)}; }
 
+// Colours spread over the whole cube by a multiplicative hash, on which a faster form must
+// give the transform's bytes before it is used. The tests hold the form to the library over
+// every colour; this guards a profile or a library version they did not see, for about a
+// millisecond per profile.
+constexpr std::uint32_t kSampleColours = 1U << 16;
+
+bool SameBytesOnSample(const TMatrixShaperRows& rows, cmsHTRANSFORM transform) {
+    std::vector<std::uint8_t> sample(std::size_t{kSampleColours} * 3), expected(sample.size());
+    for (std::uint32_t i = 0; i < kSampleColours; ++i) {
+        const std::uint32_t colour = (i * 2654435761U) >> 8;
+        for (int c = 0; c < 3; ++c) sample[std::size_t{i} * 3 + c] = static_cast<std::uint8_t>(colour >> (8 * c));
+    }
+    cmsDoTransform(transform, sample.data(), expected.data(), kSampleColours);
+    rows.ConvertRow(sample.data(), static_cast<std::int32_t>(kSampleColours));
+    return sample == expected;
+}
+
 TSrgbChoice MakeChoice(const std::vector<std::uint8_t>& bytes, TDecodedColours colours) {
-    const TProfile profile(cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size())));
+    // The transform is made in a context of its own that watches it for its faster form.
+    auto context = std::make_unique<TWatchedLcmsContext>();
+    const auto ctx = static_cast<cmsContext>(context->Context());
+    const TProfile profile(cmsOpenProfileFromMemTHR(ctx, bytes.data(), static_cast<cmsUInt32Number>(bytes.size())));
     if (!profile) return Unusable("the profile cannot be read");
     const cmsColorSpaceSignature space = cmsGetColorSpace(profile.get());
     cmsUInt32Number inputFormat = TYPE_BGR_8;
@@ -78,15 +100,18 @@ TSrgbChoice MakeChoice(const std::vector<std::uint8_t>& bytes, TDecodedColours c
                                                          : "the profile is not an RGB profile");
     }
     if (IsSrgb(profile.get())) return {};
-    const TProfile srgb(cmsCreate_sRGBProfile());
+    const TProfile srgb(cmsCreate_sRGBProfileTHR(ctx));
     if (!srgb) return Unusable("no sRGB profile could be made");
     // Without the cache of the last pixel: a photograph's neighbours seldom repeat exactly,
     // and comparing each pixel with the last cost more than it saved (the results are the same).
     cmsHTRANSFORM transform =
-        cmsCreateTransform(profile.get(), inputFormat, srgb.get(), TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC,
-                           cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE);
+        cmsCreateTransformTHR(ctx, profile.get(), inputFormat, srgb.get(), TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC,
+                              cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE);
     if (transform == nullptr) return Unusable("no conversion to sRGB can be made from the profile");
-    return {std::make_shared<const TSrgbConversion>(transform, colours), {}};
+    std::unique_ptr<const TMatrixShaperRows> rows = context->TakeRows();
+    // Only rows of three channels convert through it (grey rows carry two extra bytes).
+    if (rows && (colours != TDecodedColours::Rgb || !SameBytesOnSample(*rows, transform))) rows.reset();
+    return {std::make_shared<const TSrgbConversion>(std::move(context), transform, colours, std::move(rows)), {}};
 }
 
 // The choices made so far, by profile. Bounded: a run over photographs with many distinct
@@ -106,12 +131,18 @@ TChoiceCache& Cache() {
 
 }  // namespace
 
-TSrgbConversion::TSrgbConversion(void* transform, TDecodedColours input) : transform_(transform), input_(input) {}
+TSrgbConversion::TSrgbConversion(std::unique_ptr<TWatchedLcmsContext> context, void* transform, TDecodedColours input,
+                                 std::unique_ptr<const TMatrixShaperRows> rows)
+    : context_(std::move(context)), transform_(transform), input_(input), rows_(std::move(rows)) {}
 
 TSrgbConversion::~TSrgbConversion() { cmsDeleteTransform(transform_); }
 
 void TSrgbConversion::ConvertRow(std::uint8_t* row, std::int32_t width) const noexcept {
-    if (width > 0) cmsDoTransform(transform_, row, row, static_cast<cmsUInt32Number>(width));
+    if (width <= 0) return;
+    if (rows_)
+        rows_->ConvertRow(row, width);
+    else
+        cmsDoTransform(transform_, row, row, static_cast<cmsUInt32Number>(width));
 }
 
 void TSrgbConversion::ConvertCmykRow(const std::uint8_t* cmyk, std::uint8_t* bgr, std::int32_t width) const noexcept {

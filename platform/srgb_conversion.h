@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/matrix_shaper_rows.h"
+
 namespace galerie {
 
 // What the decoded rows hold: three channels, a greyscale photograph's equal ones, or the
@@ -16,8 +18,11 @@ enum class TDecodedColours { Rgb, Grey, Cmyk };
 
 class TSrgbConversion {
 public:
-    // Takes over a Little CMS transform (cmsHTRANSFORM) from the profile's colours to sRGB.
-    TSrgbConversion(void* transform, TDecodedColours input);
+    // Takes over a Little CMS transform (cmsHTRANSFORM) from the profile's colours to sRGB,
+    // the context it was made in, and the transform's faster form when it has one (null:
+    // the transform converts).
+    TSrgbConversion(std::unique_ptr<TWatchedLcmsContext> context, void* transform, TDecodedColours input,
+                    std::unique_ptr<const TMatrixShaperRows> rows);
     ~TSrgbConversion();
     TSrgbConversion(const TSrgbConversion&) = delete;
     TSrgbConversion& operator=(const TSrgbConversion&) = delete;
@@ -31,10 +36,14 @@ public:
     void ConvertCmykRow(const std::uint8_t* cmyk, std::uint8_t* bgr, std::int32_t width) const noexcept;
 
     TDecodedColours Input() const { return input_; }
+    // True when rows convert through the transform's faster form (the same bytes).
+    bool Tabulated() const { return rows_ != nullptr; }
 
 private:
+    std::unique_ptr<TWatchedLcmsContext> context_;  // outlives the transform
     void* transform_;
     TDecodedColours input_;
+    std::unique_ptr<const TMatrixShaperRows> rows_;
 };
 
 struct TSrgbChoice {

@@ -1,0 +1,171 @@
+// The faster form of Little CMS's matrix-shaper transform: for profiles of several kinds
+// it is taken, and every one of the 2^24 colours gives the bytes of the library's own
+// transform; profiles whose sums could leave 32 bits, and grey and CMYK rows, keep the
+// library's transform.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/colour_profiles.h"
+#include "common/colour_space_jpeg.h"
+#include "platform/srgb_conversion.h"
+
+namespace galerie {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const cmsCIExyYTRIPLE kAdobePrimaries = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
+
+// An RGB profile with its own white point and one curve per channel (taken over).
+test::Profile ProfileWith(cmsCIExyY white, cmsCIExyYTRIPLE primaries, cmsToneCurve* r, cmsToneCurve* g,
+                          cmsToneCurve* b) {
+    cmsToneCurve* curves[3] = {r, g, b};
+    test::Profile profile(cmsCreateRGBProfile(&white, &primaries, curves));
+    for (cmsToneCurve* curve : {r, g, b}) cmsFreeToneCurve(curve);
+    return profile;
+}
+
+constexpr cmsCIExyY kD65 = {0.3127, 0.3290, 1.0};
+constexpr cmsCIExyY kD50 = {0.3457, 0.3585, 1.0};
+
+// sRGB's curve as a table of 1024 steps, as some cameras store it.
+cmsToneCurve* TabulatedSrgbCurve() {
+    std::vector<cmsUInt16Number> steps(1024);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const double x = static_cast<double>(i) / (steps.size() - 1);
+        const double y = x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        steps[i] = static_cast<cmsUInt16Number>(std::lround(y * 65535.0));
+    }
+    return cmsBuildTabulatedToneCurve16(nullptr, static_cast<cmsUInt32Number>(steps.size()), steps.data());
+}
+
+// The library's own transform as it is made by default, from the profile read back from
+// its bytes (as the conversion reads it: saving rounds its numbers).
+struct LibraryTransform {
+    explicit LibraryTransform(const Bytes& bytes)
+        : profile(cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()))),
+          srgb(test::SrgbProfile()),
+          transform(cmsCreateTransform(profile.get(), TYPE_BGR_8, srgb.get(), TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC,
+                                       cmsFLAGS_BLACKPOINTCOMPENSATION)) {}
+    ~LibraryTransform() {
+        if (transform != nullptr) cmsDeleteTransform(transform);
+    }
+    LibraryTransform(const LibraryTransform&) = delete;
+    LibraryTransform& operator=(const LibraryTransform&) = delete;
+    test::Profile profile;
+    test::Profile srgb;
+    cmsHTRANSFORM transform;
+};
+
+// How many of the 2^24 colours the conversion gives other bytes for than the library.
+int DifferingRows(const TSrgbConversion& conversion, cmsHTRANSFORM library) {
+    constexpr int kWidth = 65536;  // one row: every blue and green of one red
+    Bytes row(kWidth * 3), expected(kWidth * 3);
+    int differing = 0;
+    for (int red = 0; red < 256; ++red) {
+        for (int i = 0; i < kWidth; ++i) {
+            row[i * 3] = static_cast<std::uint8_t>(i & 0xFF);
+            row[i * 3 + 1] = static_cast<std::uint8_t>(i >> 8);
+            row[i * 3 + 2] = static_cast<std::uint8_t>(red);
+        }
+        cmsDoTransform(library, row.data(), expected.data(), kWidth);
+        conversion.ConvertRow(row.data(), kWidth);
+        differing += row != expected;
+    }
+    return differing;
+}
+
+struct ProfileCase {
+    const char* name;
+    std::function<test::Profile()> make;
+};
+
+TEST(MatrixShaperRows, EveryColourGivesTheLibrarysBytes) {
+    const ProfileCase cases[] = {
+        {"Adobe RGB-like", [] { return test::AdobeRgbLikeProfile(); }},
+        {"Display P3-like", [] { return test::DisplayP3LikeProfile(); }},
+        // Far outside sRGB: sums well below 0 and above 1, the widest output tables.
+        {"ProPhoto-like primaries, D50 white, gamma 1.8",
+         [] {
+             return ProfileWith(kD50, {{0.7347, 0.2653, 1}, {0.1596, 0.8404, 1}, {0.0366, 0.0001, 1}},
+                                cmsBuildGamma(nullptr, 1.8), cmsBuildGamma(nullptr, 1.8), cmsBuildGamma(nullptr, 1.8));
+         }},
+        {"a curve of its own per channel",
+         [] {
+             return ProfileWith(kD65, kAdobePrimaries, cmsBuildGamma(nullptr, 1.8), cmsBuildGamma(nullptr, 2.2),
+                                cmsBuildGamma(nullptr, 2.6));
+         }},
+        {"tabulated curves, P3 primaries",
+         [] {
+             return ProfileWith(kD65, {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}, TabulatedSrgbCurve(),
+                                TabulatedSrgbCurve(), TabulatedSrgbCurve());
+         }},
+    };
+    for (const ProfileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::Profile built = c.make();
+        const Bytes bytes = test::ProfileBytes(built.get());
+        const TSrgbChoice choice = SrgbConversionFor(bytes, TDecodedColours::Rgb);
+        ASSERT_NE(choice.conversion, nullptr);
+        EXPECT_TRUE(choice.conversion->Tabulated());
+        const LibraryTransform library(bytes);
+        ASSERT_NE(library.transform, nullptr);
+        EXPECT_EQ(DifferingRows(*choice.conversion, library.transform), 0);
+    }
+}
+
+// Rows of any width convert pixel for pixel, four at a time and the rest one by one, and
+// nothing past a row's end is touched.
+TEST(MatrixShaperRows, RowsOfEveryWidthConvertUpToTheirEnd) {
+    const test::Profile built = test::DisplayP3LikeProfile();
+    const Bytes bytes = test::ProfileBytes(built.get());
+    const TSrgbChoice choice = SrgbConversionFor(bytes, TDecodedColours::Rgb);
+    ASSERT_NE(choice.conversion, nullptr);
+    ASSERT_TRUE(choice.conversion->Tabulated());
+    const LibraryTransform library(bytes);
+    ASSERT_NE(library.transform, nullptr);
+    constexpr int kGuard = 16;
+    for (const int width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 1001}) {
+        SCOPED_TRACE(width);
+        Bytes row(width * 3 + kGuard, 0xA5), expected(width * 3);
+        for (int i = 0; i < width * 3; ++i) row[i] = static_cast<std::uint8_t>(i * 37 + width);
+        cmsDoTransform(library.transform, row.data(), expected.data(), width);
+        choice.conversion->ConvertRow(row.data(), width);
+        EXPECT_EQ(Bytes(row.begin(), row.begin() + width * 3), expected);
+        EXPECT_EQ(Bytes(row.begin() + width * 3, row.end()), Bytes(kGuard, 0xA5));
+    }
+}
+
+// Where the form's sums could leave 32 bits, the library's transform converts, with its bytes.
+TEST(MatrixShaperRows, SumsBeyond32BitsKeepTheLibrarysTransform) {
+    // y = (1000 x)^2: an input curve far above 1, whose products with the matrix leave 32 bits.
+    const cmsFloat64Number steep[] = {2.0, 1000.0, 0.0};
+    const test::Profile built = ProfileWith(kD65, kAdobePrimaries, cmsBuildParametricToneCurve(nullptr, 2, steep),
+                                            cmsBuildGamma(nullptr, 2.2), cmsBuildGamma(nullptr, 2.2));
+    const Bytes bytes = test::ProfileBytes(built.get());
+    const TSrgbChoice choice = SrgbConversionFor(bytes, TDecodedColours::Rgb);
+    ASSERT_NE(choice.conversion, nullptr);
+    EXPECT_FALSE(choice.conversion->Tabulated());
+    const LibraryTransform library(bytes);
+    ASSERT_NE(library.transform, nullptr);
+    EXPECT_EQ(DifferingRows(*choice.conversion, library.transform), 0);
+}
+
+// Grey rows carry two extra bytes a pixel and CMYK rows four inks: the form is for RGB only.
+TEST(MatrixShaperRows, GreyAndCmykRowsKeepTheLibrarysTransform) {
+    const test::Profile grey = test::Grey22Profile();
+    const test::Profile inks = test::PlainInksCmykProfile();
+    const TSrgbChoice greyChoice = SrgbConversionFor(test::ProfileBytes(grey.get()), TDecodedColours::Grey);
+    const TSrgbChoice inkChoice = SrgbConversionFor(test::ProfileBytes(inks.get()), TDecodedColours::Cmyk);
+    ASSERT_NE(greyChoice.conversion, nullptr);
+    ASSERT_NE(inkChoice.conversion, nullptr);
+    EXPECT_FALSE(greyChoice.conversion->Tabulated());
+    EXPECT_FALSE(inkChoice.conversion->Tabulated());
+}
+
+}  // namespace
+}  // namespace galerie
