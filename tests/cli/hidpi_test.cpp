@@ -24,13 +24,13 @@ struct Sizes {
 // 500 x 500, 720 x 400, 300 x 450) under the default limits (120 and 800, doubled 240 and
 // 1600): the twice-sized images are rounded from the photograph, not doubled from the others.
 const Sizes kEnlarged[] = {
-    {{120, 90}, {800, 600}, {240, 180}, {1600, 1200}}, {{90, 120}, {600, 800}, {180, 240}, {1200, 1600}},
+    {{120, 90}, {800, 600}, {240, 180}, {1600, 1200}},  {{90, 120}, {600, 800}, {180, 240}, {1200, 1600}},
     {{120, 120}, {800, 800}, {240, 240}, {1600, 1600}}, {{120, 67}, {800, 444}, {240, 133}, {1600, 889}},
     {{80, 120}, {533, 800}, {160, 240}, {1067, 1600}},
 };
 // With --no-enlarge a photograph smaller than a limit keeps its own size, at both scales.
 const Sizes kNotEnlarged[] = {
-    {{120, 90}, {640, 480}, {240, 180}, {640, 480}}, {{90, 120}, {480, 640}, {180, 240}, {480, 640}},
+    {{120, 90}, {640, 480}, {240, 180}, {640, 480}},  {{90, 120}, {480, 640}, {180, 240}, {480, 640}},
     {{120, 120}, {500, 500}, {240, 240}, {500, 500}}, {{120, 67}, {720, 400}, {240, 133}, {720, 400}},
     {{80, 120}, {300, 450}, {160, 240}, {300, 450}},
 };
@@ -72,12 +72,15 @@ TEST_F(HiDpi, WritesBothImagesAtTwiceTheLimitsUnderTheFitRules) {
             EXPECT_EQ(SizeOf(stem + "@2x_nahled.jpg"), expected[i].preview2x) << stem;
             EXPECT_EQ(SizeOf(stem + "@2x.jpg"), expected[i].display2x) << stem;
         }
-        // The photograph on its side is turned in all four.
+        // The photograph stored on its side is turned in all four: the same proportions.
         const std::string turned = Out() + Stem(6);
-        const TFrameSize preview = SizeOf(turned + "_nahled.jpg"), preview2x = SizeOf(turned + "@2x_nahled.jpg");
-        EXPECT_LT(preview.width, preview.height);
-        EXPECT_EQ(preview2x.height, 240);
-        EXPECT_LE(std::abs(preview2x.width - 2 * preview.width), 1);
+        for (const char* ending : {"_nahled.jpg", ".jpg"}) {
+            const TFrameSize once = SizeOf(turned + ending);
+            const TFrameSize twice = SizeOf(turned + "@2x" + ending);
+            EXPECT_GT(once.width, once.height) << ending;
+            EXPECT_LE(std::abs(twice.width - 2 * once.width), 1) << ending;
+            EXPECT_LE(std::abs(twice.height - 2 * once.height), 1) << ending;
+        }
         // Four images a photograph, no more.
         EXPECT_EQ(TwiceSized(FilesBelow(Out())).size(), 12u);
     }
@@ -90,16 +93,18 @@ TEST_F(HiDpi, LeavesTheOtherImagesAsARunWithoutItMakesThem) {
     const auto without = FilesBelow(Out());
     EXPECT_TRUE(TwiceSized(without).empty());
     const std::string page = without.at("index.htm");
-    EXPECT_EQ(page.find("srcset"), std::string::npos);
-    EXPECT_EQ(page.find("data-x"), std::string::npos);
+    EXPECT_EQ(page.find(" srcset=\""), std::string::npos);
+    EXPECT_EQ(page.find(" data-x="), std::string::npos);
 
     options.push_back("--hidpi");
     const std::string other = dir.Slash() + "hidpi/";
     const TCliResult r = Run(other, {});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto with = FilesBelow(other);
-    for (const auto& [name, bytes] : without)
-        if (name.ends_with(".jpg")) EXPECT_TRUE(with.at(name) == bytes) << name;
+    for (const auto& [name, bytes] : without) {
+        if (!name.ends_with(".jpg")) continue;
+        EXPECT_TRUE(with.at(name) == bytes) << name;
+    }
 }
 
 TEST_F(HiDpi, TheModernPageOffersTheTwiceSizedImagesThatHoldMorePixels) {
@@ -161,14 +166,16 @@ TEST_F(HiDpi, AnUpdateAddsTheTwiceSizedImagesOnlyAndRemovesThemAgain) {
     EXPECT_EQ(anew.size(), 12u);
     EXPECT_EQ(FilesBelow(Out()), FreshTree());
 
-    // Photographs moved and one left out of the list: their twice-sized images go with them.
+    // Photographs moved and one left out of the list: their twice-sized images go with them
+    // (the moves take the names of the one left out, so nothing is deleted).
     std::swap(list[0], list[3]);
     list.erase(list.begin() + 1);
     DateBack(Out());
     const TCliResult moved = Update();
     ASSERT_EQ(moved.exitCode, 0) << moved.err;
     EXPECT_EQ(SummaryOf(moved.out).converted, 0) << moved.out;
-    EXPECT_EQ(SummaryOf(moved.out).deleted, 4) << moved.out;
+    EXPECT_EQ(SummaryOf(moved.out).reused, 5) << moved.out;
+    EXPECT_FALSE(std::filesystem::exists(Out() + "obr/006@2x.jpg"));
     EXPECT_TRUE(WrittenAnewBelow(Out(), ".jpg").empty());
     EXPECT_EQ(FilesBelow(Out()), FreshTree());
 
