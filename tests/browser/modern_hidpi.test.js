@@ -81,7 +81,7 @@ function pixelsOf(gallery, address) {
 describe('at one device pixel per CSS pixel', () => {
   for (const screen of screens) {
     test(`the ${screen.name} loads within 5% of the bytes of the page without --hidpi, no twice-sized image`,
-      async () => {
+      async (t) => {
         const plain = await visit(made.plain, screen, 1);
         const sharp = await visit(made.sharp, screen, 1);
         assert.deepEqual([...plain.errors, ...sharp.errors], []);
@@ -91,6 +91,7 @@ describe('at one device pixel per CSS pixel', () => {
         assert.deepEqual(images(sharp), images(plain));
         const before = bytesOf(made.plain, plain.requested);
         const after = bytesOf(made.sharp, sharp.requested);
+        t.diagnostic(`${images(sharp).length} images, ${after} bytes; without --hidpi ${before} bytes`);
         assert.ok(after <= before * 1.05, `${after} bytes against ${before} without --hidpi`);
       });
   }
