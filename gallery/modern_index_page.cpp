@@ -22,8 +22,10 @@ namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 
-// True when the image at `path` holds more pixels than one of `size`: a twice-sized image
-// that the fit rules (without enlargement) left as large as the other is not offered.
+// True when the image at `path` holds more pixels than one of `size`: a twice-sized preview
+// that the fit rules (without enlargement) left as large as the other is not offered. (A
+// display image left so is the same file as the other, byte for byte: the viewer loses
+// nothing by taking it.)
 bool HasMorePixels(const std::string& path, const std::optional<TFrameSize>& size) {
     const std::optional<TFrameSize> larger = OutputImageSize(path);
     return larger && size && std::int64_t{larger->width} * larger->height > std::int64_t{size->width} * size->height;
@@ -73,11 +75,8 @@ void TGallery::WriteModernIndexPage() {
                 photo.number = static_cast<int>(j) + 1;
                 photo.count = count;
                 photo.previewSize = OutputImageSize(imagePath + photo.stem + kPreviewNameSuffix);
-                if (hiDpi) {
+                if (hiDpi)
                     photo.preview2x = HasMorePixels(imagePath + photo.stem + kPreview2xNameSuffix, photo.previewSize);
-                    photo.display2x = HasMorePixels(imagePath + photo.stem + kDisplay2xNameSuffix,
-                                                    OutputImageSize(imagePath + photo.stem + kDisplayNameSuffix));
-                }
                 // Only the first row is needed before the first paint; the rest load near view.
                 photo.lazy = row > 0;
                 line += ModernPhotoCell(photo);

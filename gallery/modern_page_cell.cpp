@@ -34,13 +34,13 @@ std::string ModernPhotoCell(const TModernCell& cell) {
     if (!date.empty()) alt += ", " + date;
 
     std::string out = "<a href=" + displayPath;
-    if (cell.display2x) out += " data-x=" + UrlPathEncode(cell.displayFolder + cell.stem + kDisplay2xNameSuffix);
     // The theme's grid sizes each link by its preview's proportions; without a size the
     // link keeps its preview's own width.
     if (cell.previewSize)
         if (const std::string ratio = AspectRatioText(*cell.previewSize); !ratio.empty()) out += " style=--r:" + ratio;
     out += "><img src=" + previewPath;
-    // The 1x candidate is src itself.
+    // The 1x candidate is src itself. A page of hundreds of cells carries no second address
+    // per link: the viewer forms the display image's twice-sized name from the link's.
     if (cell.preview2x)
         out += " srcset=\"" + UrlPathEncode(cell.previewFolder + cell.stem + kPreview2xNameSuffix) + " 2x\"";
     if (cell.previewSize)

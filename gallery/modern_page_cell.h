@@ -17,9 +17,8 @@ struct TModernCell {
     std::optional<TFrameSize> previewSize;  // left out of the markup when unknown
     std::string dateTime;                   // the EXIF DateTime when dates are shown, else empty
     bool lazy = false;                      // below the first row: loaded when scrolled near
-    // The images at twice the limits, offered where they hold more pixels than the others.
+    // The preview at twice the limits, offered where it holds more pixels than the other.
     bool preview2x = false;
-    bool display2x = false;
 };
 
 // Day.month.year of an EXIF DateTime ("YYYY:MM:DD ..."), characters taken by position;
@@ -34,9 +33,9 @@ std::string AspectRatioText(const TFrameSize& size);
 // grid) around the preview with width, height, alt ("Fotografie 3 z 300" and the short
 // date), lazy loading when asked and asynchronous decoding, then the short date as its
 // caption. With preview2x the preview offers its twice-sized image for a screen of two or
-// more pixels per CSS pixel (srcset), with display2x the link names the display image's
-// (data-x) for the theme's viewer. Addresses are URL paths (page_address.h), written
-// unquoted; every text is HTML-escaped.
+// more pixels per CSS pixel (srcset), and the theme's viewer takes the display image's
+// beside it by name. Addresses are URL paths (page_address.h), written unquoted; every
+// text is HTML-escaped.
 std::string ModernPhotoCell(const TModernCell& cell);
 
 }  // namespace galerie

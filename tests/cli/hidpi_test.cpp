@@ -112,21 +112,29 @@ TEST_F(HiDpi, TheModernPageOffersTheTwiceSizedImagesThatHoldMorePixels) {
     const TCliResult r = Full();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string page = SlurpText(Out() + "index.htm");
-    // Every preview has more pixels at twice its limits; no display image of these
-    // photographs does without enlargement but the photograph on its side (larger than 800).
+    // Every preview has more pixels at twice its limits. No display image of the five made
+    // photographs does without enlargement: the twice-sized one is the same file, which the
+    // viewer, forming its name from the link's, loses nothing by taking.
     for (int i = 1; i <= 6; ++i) {
         const std::string stem = Stem(i);
         const std::string escaped = "obr/00" + std::to_string(i) + "%402x";
+        EXPECT_NE(page.find("<a href=" + stem + ".jpg style=--r:"), std::string::npos) << stem;
         EXPECT_NE(page.find("<img src=" + stem + "_nahled.jpg srcset=\"" + escaped + "_nahled.jpg 2x\""),
                   std::string::npos)
             << stem;
-        const bool offered = page.find("<a href=" + stem + ".jpg data-x=" + escaped + ".jpg") != std::string::npos;
-        EXPECT_EQ(offered, i == 6) << stem;
+        if (i == 6) continue;
+        EXPECT_EQ(ReadWholeFile(Out() + stem + "@2x.jpg"), ReadWholeFile(Out() + stem + ".jpg")) << stem;
     }
+
+    // A preview limit the photographs do not reach: no twice-sized preview has more pixels.
+    options = {"--theme", "modern", "--hidpi", "--no-enlarge", "--preview-width", "2000", "--preview-height", "2000"};
+    ASSERT_EQ(Full().exitCode, 0);
+    EXPECT_EQ(SlurpText(Out() + "index.htm").find(" srcset=\""), std::string::npos);
+
     options = {"--theme", "modern", "--hidpi"};
     ASSERT_EQ(Full().exitCode, 0);
     const std::string enlarged = SlurpText(Out() + "index.htm");
-    EXPECT_NE(enlarged.find("<a href=obr/001.jpg data-x=obr/001%402x.jpg style=--r:1.33><img src=obr/001_nahled.jpg "
+    EXPECT_NE(enlarged.find("<a href=obr/001.jpg style=--r:1.33><img src=obr/001_nahled.jpg "
                             "srcset=\"obr/001%402x_nahled.jpg 2x\" width=120 height=90 alt="),
               std::string::npos)
         << enlarged;
