@@ -211,6 +211,17 @@ TEST_F(HiDpi, ATwiceSizedImageNoRecordVouchesForIsNamedAndAdopted) {
     EXPECT_EQ(FilesBelow(Out()), FreshTree());
 }
 
+TEST_F(HiDpi, ATemporaryFileAKilledRunLeftBesideATwiceSizedImageIsRemoved) {
+    options.push_back("--hidpi");
+    ASSERT_EQ(Full().exitCode, 0);
+    const std::string left = Out() + "obr/002@2x_nahled.jpg.~0123456789ab";
+    WriteWholeFile(left, EncodeBaseline(PatternBitmap(20, 20)));
+    const TCliResult r = Update();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_EQ(FilesBelow(Out()), FreshTree());
+}
+
 TEST(HiDpiNames, AreTheProgramsOwn) {
     const std::pair<const char*, bool> cases[] = {
         {"obr/003@2x.jpg", true},      {"obr/003@2x_nahled.jpg", true}, {"x-1234@2x.jpg", true},
