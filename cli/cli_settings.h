@@ -31,6 +31,7 @@ public:
     TColourMode ColourMode() override { return o_.colourMode; }
     bool FixedDuringRun() override { return true; }  // the options never change in a run
     std::string PageTheme() override { return o_.pageTheme; }
+    bool HiDpi() override { return o_.hiDpi; }
     std::string WatermarkText() override { return o_.watermarkText; }
     std::string WatermarkPicture() override { return o_.watermarkPicture; }
     int WatermarkVisibility() override { return o_.watermarkVisibility; }

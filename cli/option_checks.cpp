@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/options.h"
+#include "gallery/page_theme.h"
 #include "platform/files.h"
 #include "platform/str_to_int.h"
 #include "resample/tap_list.h"
@@ -58,11 +59,21 @@ std::vector<std::uint8_t> ReadOptionFile(const std::string& option, const std::s
 
 std::int64_t LargestMadeSide() { return kMaxAxisTaps / kFewestTapsPerPixel; }
 
-void CheckLimitCanBeMade(const std::string& option, const std::string& limit, bool enlarge) {
+void CheckLimitCanBeMade(const std::string& option, const std::string& limit, bool enlarge, int scale) {
     const auto value = TryStrToInt(limit);
-    if (enlarge && value && *value > LargestMadeSide())
-        throw UsageError("volba " + option + " chce celé číslo nejvýš " + std::to_string(LargestMadeSide()) +
-                         " (větší obrázek program neumí vytvořit), ne '" + limit + "'");
+    const std::int64_t largest = LargestMadeSide() / scale;
+    if (enlarge && value && *value > largest)
+        throw UsageError("volba " + option + " chce celé číslo nejvýš " + std::to_string(largest) +
+                         (scale == 1 ? " (větší obrázek program neumí vytvořit)"
+                                     : " (s --hidpi vzniká i obrázek dvakrát větší a větší program neumí vytvořit)") +
+                         ", ne '" + limit + "'");
+}
+
+void CheckHiDpiTheme(bool hiDpi, const std::string& theme) {
+    if (hiDpi && theme != kModernTheme)
+        throw UsageError(
+            "volba --hidpi platí jen s --theme modern (klasická stránka obrázky s dvojnásobnými mezemi "
+            "nenabízí)");
 }
 
 }  // namespace galerie::cli

@@ -27,7 +27,12 @@ std::vector<std::uint8_t> ReadOptionFile(const std::string& option, const std::s
 std::int64_t LargestMadeSide();
 
 // A display limit above LargestMadeSide fails every photograph it applies to while
-// photographs are enlarged (without enlargement no photograph reaches it).
-void CheckLimitCanBeMade(const std::string& option, const std::string& limit, bool enlarge);
+// photographs are enlarged (without enlargement no photograph reaches it); `scale` is
+// what the largest image multiplies the limit by (2 with --hidpi).
+void CheckLimitCanBeMade(const std::string& option, const std::string& limit, bool enlarge, int scale = 1);
+
+// --hidpi only with the modern theme, whose page offers the twice-sized images: the
+// classic page stays as it is, so the files would only take room.
+void CheckHiDpiTheme(bool hiDpi, const std::string& theme);
 
 }  // namespace galerie::cli

@@ -173,6 +173,7 @@ TCliOptions ParseOptionsOrThrow(const std::vector<std::string>& args) {
         {"--dates", [&] { o.dateCaptions = true; }},
         {"--no-rotate", [&] { o.rotateByExif = false; }},
         {"--no-enlarge", [&] { o.enlargeSmall = false; }},
+        {"--hidpi", [&] { o.hiDpi = true; }},
         {"--bold", [&] { o.watermarkBold = true; }},
         {"--italic", [&] { o.watermarkItalic = true; }},
         {"-k", [&] { o.keepGoing = true; }},
@@ -231,9 +232,11 @@ TCliOptions ParseOptionsOrThrow(const std::vector<std::string>& args) {
         o.footerLines = footerFile ? ReadLinesOfFile("--footer", *footerFile) : page.footer;
         if (title) o.headerLines = WithPageTitle(std::move(o.headerLines), *title);
     }
-    // Known only once --no-enlarge may have been read.
-    CheckLimitCanBeMade("--width", o.imageMaxWidth, o.enlargeSmall);
-    CheckLimitCanBeMade("--height", o.imageMaxHeight, o.enlargeSmall);
+    // Known only once --no-enlarge and --hidpi may have been read.
+    const int scale = o.hiDpi ? 2 : 1;
+    CheckLimitCanBeMade("--width", o.imageMaxWidth, o.enlargeSmall, scale);
+    CheckLimitCanBeMade("--height", o.imageMaxHeight, o.enlargeSmall, scale);
+    CheckHiDpiTheme(o.hiDpi, o.pageTheme);
     if (!listFile.empty())
         for (auto& photo : ReadPhotoList(listFile)) o.photos.push_back(std::move(photo));
     for (const std::string& photo : o.photos) CheckPhotographIsAFile(photo);
@@ -278,6 +281,9 @@ std::string HelpText() {
            "      --colour ignore|srgb|keep  barevný profil ICC fotografie: ignore zahodit\n"
            "                             (výchozí), srgb převést barvy do sRGB, keep vložit\n"
            "                             profil beze změny do náhledu i obrázku\n"
+           "      --hidpi                navíc náhled a obrázek s dvojnásobnými mezemi\n"
+           "                             (jméno@2x_nahled.jpg, jméno@2x.jpg) pro ostré\n"
+           "                             obrazovky; jen s --theme modern\n"
            "Stránka:\n"
            "      --per-row N            náhledů na řádek (výchozí 7)\n"
            "      --header SOUBOR        hlavička stránky (výchozí skript a úvodní značky)\n"

@@ -31,6 +31,7 @@ struct TCliOptions {
     bool rotateByExif = defaults::kRotateByExif;  // --orientation none and --no-rotate turn it off
     TOrientationMode orientationMode = defaults::kOrientationMode;
     bool enlargeSmall = defaults::kEnlargeSmallPhotographs;
+    bool hiDpi = defaults::kHiDpi;  // --hidpi: images at twice the limits too
     TColourMode colourMode = defaults::kColourMode;
     std::string watermarkText = defaults::kWatermarkText, watermarkPicture = defaults::kWatermarkPicture;
     int watermarkVisibility = defaults::kWatermarkVisibility;

@@ -164,6 +164,10 @@ private:
     TRgbBitmap ScaleDecodedAgain(TJPEGImage& jpeg, TOrientationTurn turn, double heightLimit, double widthLimit,
                                  TOutputKind kind);
 
+    // True when a conversion of this kind keeps its decoded source for the next one of the
+    // same photograph (kOutputImages' order).
+    bool KeepsSourceAfter(TOutputKind kind);
+
     // Throws "Cannot create file ..." when the path names one of the source photographs.
     void RefuseToOverwriteSource(const std::string& target);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "gallery/gallery_settings.h"
 
@@ -36,16 +37,23 @@ inline constexpr const char* kWatermarkFontSize = "11";
 inline constexpr bool kWatermarkBold = false;
 inline constexpr bool kWatermarkItalic = false;
 inline constexpr TColor kWatermarkColor = 0;  // black
+// Nor for this one: no images at twice the limits.
+inline constexpr bool kHiDpi = false;
 }  // namespace defaults
 
-// The two images of a photograph. The engine is told which one it makes; only the
-// watermark's condition looks at the path's spelling, as it always has.
-enum class TOutputKind { Preview, Display };
+// The images of a photograph: the preview and the display image, and with HiDpi the same
+// two at twice the limits for screens of more than one pixel per CSS pixel. The engine is
+// told which one it makes; only the watermark's condition looks at the path's spelling, as
+// it always has.
+enum class TOutputKind { Preview, Display, Preview2x, Display2x };
 
 // The names: OutputFolder + ImageFolder + stem + suffix. The page links the display image
-// and shows the preview under the same names.
+// and shows the preview under the same names. The twice-sized ones keep the preview's
+// ending ("nahled.jpg", which the watermark's condition reads) and put "@2x" before it.
 inline constexpr const char* kPreviewNameSuffix = "_nahled.jpg";
 inline constexpr const char* kDisplayNameSuffix = ".jpg";
+inline constexpr const char* kPreview2xNameSuffix = "@2x_nahled.jpg";
+inline constexpr const char* kDisplay2xNameSuffix = "@2x.jpg";
 
 struct TOutputImage {
     TOutputKind kind;
@@ -53,14 +61,29 @@ struct TOutputImage {
     // The limits, read just before the conversion: the height first, then the width.
     std::int32_t (TGallerySettings::*maxHeight)();
     std::int32_t (TGallerySettings::*maxWidth)();
+    // What the limits read are multiplied by.
+    int scale;
+    bool preview;  // made without the watermark, and shown in the page's grid
 };
 
 // In the order of conversion: a photograph's preview is written before its display image,
-// and the display conversion takes the source that the preview decoded.
+// and the display conversion takes the source that the preview decoded; with HiDpi the
+// twice-sized ones follow and take it too.
 inline constexpr TOutputImage kOutputImages[] = {
-    {TOutputKind::Preview, kPreviewNameSuffix, &TGallerySettings::PreviewMaxHeight, &TGallerySettings::PreviewMaxWidth},
-    {TOutputKind::Display, kDisplayNameSuffix, &TGallerySettings::ImageMaxHeight, &TGallerySettings::ImageMaxWidth},
+    {TOutputKind::Preview, kPreviewNameSuffix, &TGallerySettings::PreviewMaxHeight, &TGallerySettings::PreviewMaxWidth,
+     1, true},
+    {TOutputKind::Display, kDisplayNameSuffix, &TGallerySettings::ImageMaxHeight, &TGallerySettings::ImageMaxWidth, 1,
+     false},
+    {TOutputKind::Preview2x, kPreview2xNameSuffix, &TGallerySettings::PreviewMaxHeight,
+     &TGallerySettings::PreviewMaxWidth, 2, true},
+    {TOutputKind::Display2x, kDisplay2xNameSuffix, &TGallerySettings::ImageMaxHeight, &TGallerySettings::ImageMaxWidth,
+     2, false},
 };
+
+// The images a run writes for each photograph: the first two, or all with HiDpi.
+constexpr std::span<const TOutputImage> OutputImagesFor(bool hiDpi) {
+    return std::span<const TOutputImage>(kOutputImages).first(hiDpi ? 4 : 2);
+}
 
 // The entry of kOutputImages for a kind (every kind has one).
 constexpr const TOutputImage& OutputImageOf(TOutputKind kind) {

@@ -15,4 +15,6 @@ bool TGallerySettings::FixedDuringRun() { return false; }
 
 std::string TGallerySettings::PageTheme() { return kClassicTheme; }
 
+bool TGallerySettings::HiDpi() { return defaults::kHiDpi; }
+
 }  // namespace galerie

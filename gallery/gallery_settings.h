@@ -65,6 +65,10 @@ public:
     // The page theme's name (page_theme.h): "modern" has the engine write the theme's own
     // cells; the window writes the classic page only.
     virtual std::string PageTheme();
+    // True when every photograph also gets a preview and a display image at twice the
+    // limits (gallery_defaults.h, kOutputImages), which the modern page offers to sharper
+    // screens. The window has no control for it.
+    virtual bool HiDpi();
 
     virtual std::string WatermarkText() = 0;
     virtual std::string WatermarkPicture() = 0;  // path of a JPEG file, empty when none

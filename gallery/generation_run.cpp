@@ -71,10 +71,13 @@ void TGallery::ConvertPhotograph(int index) {
 
 void TGallery::ConvertPhotograph(int index, TPhotographOutputs& outputs) {
     const std::string stem = ImageStem(settings_.NamePrefix(), index + 1);
-    const std::optional<TSizeLimits> displayAhead = DisplayLimitsAhead();
-    for (const TOutputImage& output : kOutputImages) {
-        const double heightLimit = (settings_.*output.maxHeight)();
-        const double widthLimit = (settings_.*output.maxWidth)();
+    const bool hiDpi = settings_.HiDpi();
+    // Four images come from one whole decoded source kept between them; the fed rows make
+    // only the first two.
+    const std::optional<TSizeLimits> displayAhead = hiDpi ? std::nullopt : DisplayLimitsAhead();
+    for (const TOutputImage& output : OutputImagesFor(hiDpi)) {
+        const double heightLimit = static_cast<double>((settings_.*output.maxHeight)()) * output.scale;
+        const double widthLimit = static_cast<double>((settings_.*output.maxWidth)()) * output.scale;
         const std::string source = host_.SourceAt(index);  // read again for each image
         if (output.kind == TOutputKind::Preview) outputs.source = source;
         const std::string target = OutputPathStart() + stem + output.nameSuffix;

@@ -22,6 +22,15 @@ namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 
+// True when the image at `path` holds more pixels than one of `size`: a twice-sized preview
+// that the fit rules (without enlargement) left as large as the other is not offered. (A
+// display image left so is the same file as the other, byte for byte: the viewer loses
+// nothing by taking it.)
+bool HasMorePixels(const std::string& path, const std::optional<TFrameSize>& size) {
+    const std::optional<TFrameSize> larger = OutputImageSize(path);
+    return larger && size && std::int64_t{larger->width} * larger->height > std::int64_t{size->width} * size->height;
+}
+
 }  // namespace
 
 void TGallery::WriteModernIndexPage() {
@@ -49,6 +58,8 @@ void TGallery::WriteModernIndexPage() {
     const std::string imageFolder = Settings().ImageFolder();
     const std::string prefix = Settings().NamePrefix();
     const bool dates = Settings().DateCaptions();
+    const bool hiDpi = Settings().HiDpi();
+    const std::string imagePath = outputFolder + imageFolder;
 
     std::int64_t j = 0;
     for (std::int64_t row = 0; row < rows; ++row) {
@@ -63,7 +74,9 @@ void TGallery::WriteModernIndexPage() {
                 photo.stem = ImageStem(prefix, entry + 1);
                 photo.number = static_cast<int>(j) + 1;
                 photo.count = count;
-                photo.previewSize = OutputImageSize(outputFolder + imageFolder + photo.stem + kPreviewNameSuffix);
+                photo.previewSize = OutputImageSize(imagePath + photo.stem + kPreviewNameSuffix);
+                if (hiDpi)
+                    photo.preview2x = HasMorePixels(imagePath + photo.stem + kPreview2xNameSuffix, photo.previewSize);
                 // Only the first row is needed before the first paint; the rest load near view.
                 photo.lazy = row > 0;
                 line += ModernPhotoCell(photo);

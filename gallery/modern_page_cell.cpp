@@ -39,6 +39,10 @@ std::string ModernPhotoCell(const TModernCell& cell) {
     if (cell.previewSize)
         if (const std::string ratio = AspectRatioText(*cell.previewSize); !ratio.empty()) out += " style=--r:" + ratio;
     out += "><img src=" + previewPath;
+    // The 1x candidate is src itself. A page of hundreds of cells carries no second address
+    // per link: the viewer forms the display image's twice-sized name from the link's.
+    if (cell.preview2x)
+        out += " srcset=\"" + UrlPathEncode(cell.previewFolder + cell.stem + kPreview2xNameSuffix) + " 2x\"";
     if (cell.previewSize)
         out +=
             " width=" + std::to_string(cell.previewSize->width) + " height=" + std::to_string(cell.previewSize->height);

@@ -17,6 +17,8 @@ struct TModernCell {
     std::optional<TFrameSize> previewSize;  // left out of the markup when unknown
     std::string dateTime;                   // the EXIF DateTime when dates are shown, else empty
     bool lazy = false;                      // below the first row: loaded when scrolled near
+    // The preview at twice the limits, offered where it holds more pixels than the other.
+    bool preview2x = false;
 };
 
 // Day.month.year of an EXIF DateTime ("YYYY:MM:DD ..."), characters taken by position;
@@ -30,8 +32,10 @@ std::string AspectRatioText(const TFrameSize& size);
 // The cell's content: a link carrying the preview's proportions (--r, for the theme's
 // grid) around the preview with width, height, alt ("Fotografie 3 z 300" and the short
 // date), lazy loading when asked and asynchronous decoding, then the short date as its
-// caption. Addresses are URL paths (page_address.h), written unquoted; every text is
-// HTML-escaped.
+// caption. With preview2x the preview offers its twice-sized image for a screen of two or
+// more pixels per CSS pixel (srcset), and the theme's viewer takes the display image's
+// beside it by name. Addresses are URL paths (page_address.h), written unquoted; every
+// text is HTML-escaped.
 std::string ModernPhotoCell(const TModernCell& cell);
 
 }  // namespace galerie

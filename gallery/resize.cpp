@@ -57,6 +57,16 @@ TRgbBitmap TGallery::ScaleWholeSource(const std::string& source, TJPEGImage& jpe
     return ScaleOriented(std::move(oriented), jpeg, heightLimit, widthLimit, kind);
 }
 
+bool TGallery::KeepsSourceAfter(TOutputKind kind) {
+    switch (kind) {
+        case TOutputKind::Preview:
+        case TOutputKind::Preview2x: return true;
+        case TOutputKind::Display: return settings_.HiDpi();  // the twice-sized ones follow
+        case TOutputKind::Display2x: return false;
+    }
+    return false;
+}
+
 TRgbBitmap TGallery::ScaleOriented(TOrientedSource oriented, TJPEGImage& jpeg, double heightLimit, double widthLimit,
                                    TOutputKind kind) {
     TRgbBitmap& working = oriented.bitmap;
@@ -71,8 +81,8 @@ TRgbBitmap TGallery::ScaleOriented(TOrientedSource oriented, TJPEGImage& jpeg, d
     // The resampler writes every pixel of the target.
     TRgbBitmap scaled(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), TPixelInit::Unspecified);
     ResampleBitmap(working, scaled, Lanczos3Kernel, 3.0f);
-    if (kind == TOutputKind::Preview) {
-        // The display conversion of the same photograph comes next and can start here.
+    if (KeepsSourceAfter(kind)) {
+        // Another conversion of the same photograph comes next and can start here.
         decoded_.compressed = jpeg.TakeCompressedData();  // dropped by Assign below anyway
         decoded_.bitmap = std::move(working);
         decoded_.turn = oriented.turn;

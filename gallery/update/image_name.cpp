@@ -8,8 +8,8 @@
 namespace galerie {
 
 std::optional<TImageName> ParseImageName(const std::string& name) {
-    for (const char* suffix : {kPreviewNameSuffix, kDisplayNameSuffix}) {
-        const std::string ending(suffix);
+    for (const TOutputImage& image : kOutputImages) {
+        const std::string ending(image.nameSuffix);
         if (name.size() <= ending.size() || !name.ends_with(ending)) continue;
         const std::string stem = name.substr(0, name.size() - ending.size());
         std::size_t digits = 0;

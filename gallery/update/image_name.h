@@ -10,7 +10,7 @@ namespace galerie {
 struct TImageName {
     std::string pattern;  // the folder (with its "/") and the prefix
     int position = 0;     // from 1
-    std::string ending;   // kPreviewNameSuffix or kDisplayNameSuffix
+    std::string ending;   // the nameSuffix of one of kOutputImages
 };
 
 // Nothing for a name the program would not give an image (fewer than three digits, a

@@ -29,8 +29,8 @@ std::optional<TNamePattern> PatternOf(const std::string& name) {
 // True when the program names an image of some list position exactly so under the pattern.
 bool Matches(const std::string& file, const std::string& prefix) {
     if (!file.starts_with(prefix)) return false;
-    for (const char* suffix : {kPreviewNameSuffix, kDisplayNameSuffix}) {
-        const std::string ending(suffix);
+    for (const TOutputImage& image : kOutputImages) {
+        const std::string ending(image.nameSuffix);
         if (file.size() <= prefix.size() + ending.size() || !file.ends_with(ending)) continue;
         const std::string digits = file.substr(prefix.size(), file.size() - prefix.size() - ending.size());
         if (digits.size() < 3 || digits.size() > 9 ||

@@ -15,7 +15,7 @@
 namespace galerie {
 
 // Names below the output folder spelled exactly as the program names an image (an image
-// folder, a prefix, the list position as ImageStem writes it, "_nahled.jpg" or ".jpg")
+// folder, a prefix, the list position as ImageStem writes it, an ending of kOutputImages)
 // under the current image folder and prefix or under those of a name `recorded` holds,
 // that are regular files no record owns, no output of this run takes, and no photograph
 // of the list is (`isSourcePhotograph`, by path). Sorted.

@@ -71,16 +71,27 @@ void WatermarkRecipe(TJsonText& recipe, TGallerySettings& s, TRunHost& host,
     recipe.Close();
 }
 
+// The kind as the records name it: the first two as they always have.
+const char* KindName(TOutputKind kind) {
+    switch (kind) {
+        case TOutputKind::Preview: return "preview";
+        case TOutputKind::Display: return "display";
+        case TOutputKind::Preview2x: return "preview2x";
+        case TOutputKind::Display2x: return "display2x";
+    }
+    return "preview";
+}
+
 }  // namespace
 
 // Written piece by piece (json_text.h): wanted outputs are listed on every update, when
 // memory runs short too.
 std::string OutputRecipe(TGallerySettings& s, TRunHost& host, TOutputKind kind,
                          const std::function<std::string(const std::string&)>& hashOf) {
-    const bool preview = kind == TOutputKind::Preview;
     const TOutputImage& image = OutputImageOf(kind);
-    const std::int32_t height = (s.*image.maxHeight)();
-    const std::int32_t width = (s.*image.maxWidth)();
+    const bool preview = image.preview;
+    const std::int64_t height = std::int64_t{(s.*image.maxHeight)()} * image.scale;
+    const std::int64_t width = std::int64_t{(s.*image.maxWidth)()} * image.scale;
     const bool rotate = s.RotateByExif();
     const bool enlarge = s.EnlargeSmallPhotographs();
     TJsonText recipe;
@@ -92,7 +103,7 @@ std::string OutputRecipe(TGallerySettings& s, TRunHost& host, TOutputKind kind,
     recipe.Key("height");
     recipe.Integer(height);
     recipe.Key("kind");
-    recipe.String(preview ? "preview" : "display");
+    recipe.String(KindName(kind));
     // Which codes are followed matters only when the orientation is followed at all.
     if (s.RotateByExif()) {
         recipe.Key("orientation");

@@ -38,9 +38,8 @@ std::string PhotographRecipe(const std::string& settingsRecipe, const std::optio
     // The conversion fits the turned photograph, as the engine does (resize.cpp).
     int width = header->width, height = header->height;
     if (SwapsSides(turn)) std::swap(width, height);
-    const TTargetSize size =
-        FitTargetSize(width, height, settings.at("height").get<std::int32_t>(),
-                      settings.at("width").get<std::int32_t>(), settings.at("enlarge").get<bool>());
+    const TTargetSize size = FitTargetSize(width, height, settings.at("height").get<double>(),
+                                           settings.at("width").get<double>(), settings.at("enlarge").get<bool>());
     nlohmann::json recipe = {{"conversion", settings.at("conversion")},
                              {"kind", settings.at("kind")},
                              {"size", {size.Width, size.Height}},

@@ -30,15 +30,16 @@ std::string HashBelow(const TFolderBeneath& folder, const std::string& name) {
 
 bool IsOutputImageName(const std::string& name) {
     const std::string file = std::filesystem::path(name).filename().string();
-    std::string stem;
-    for (const char* suffix : {kPreviewNameSuffix, kDisplayNameSuffix})
-        if (file.size() > std::string(suffix).size() && file.ends_with(suffix)) {
-            stem = file.substr(0, file.size() - std::string(suffix).size());
-            break;
-        }
-    std::size_t digits = 0;
-    while (digits < stem.size() && std::isdigit(static_cast<unsigned char>(stem[stem.size() - 1 - digits]))) ++digits;
-    return digits >= 3;
+    for (const TOutputImage& image : kOutputImages) {
+        const std::string ending(image.nameSuffix);
+        if (file.size() <= ending.size() || !file.ends_with(ending)) continue;
+        const std::string stem = file.substr(0, file.size() - ending.size());
+        std::size_t digits = 0;
+        while (digits < stem.size() && std::isdigit(static_cast<unsigned char>(stem[stem.size() - 1 - digits])))
+            ++digits;
+        if (digits >= 3) return true;
+    }
+    return false;
 }
 
 bool IsOutputFileName(const std::string& name) {

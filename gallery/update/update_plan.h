@@ -53,7 +53,8 @@ struct TOwnedFiles {
 };
 
 // True for a name the program gives its images: anything, at least three digits, then
-// "_nahled.jpg" or ".jpg". Nothing else in the folder is ever taken as an output.
+// an ending of kOutputImages ("_nahled.jpg", ".jpg", "@2x_nahled.jpg", "@2x.jpg").
+// Nothing else in the folder is ever taken as an output.
 bool IsOutputImageName(const std::string& name);
 // The same, or the temporary name of such a file on its way (see kTemporarySuffixDigits).
 bool IsOutputFileName(const std::string& name);

@@ -130,7 +130,7 @@ void RecordOnlyWhatThePlannedRecipesMade(TConvertedSources& converted, TGalleryS
     // The settings' part of each kind's recipe and the colour mode, read now.
     auto recipesNow = [&settings, &host, &hashes]() {
         std::string now;
-        for (const TOutputImage& output : kOutputImages) {
+        for (const TOutputImage& output : OutputImagesFor(settings.HiDpi())) {
             try {
                 now += OutputRecipe(settings, host, output.kind,
                                     [&hashes](const std::string& p) { return hashes.HashOf(p); });
@@ -147,7 +147,7 @@ void RecordOnlyWhatThePlannedRecipesMade(TConvertedSources& converted, TGalleryS
     if (settings.ColourMode() == TColourMode::Ignore) {
         std::map<TOutputKind, std::string> byKind;
         for (const auto& w : wanted) byKind.emplace(w.kind, w.settingsRecipe);
-        for (const TOutputImage& output : kOutputImages) planned += byKind[output.kind] + '\n';
+        for (const TOutputImage& output : OutputImagesFor(settings.HiDpi())) planned += byKind[output.kind] + '\n';
         planned += std::to_string(static_cast<int>(TColourMode::Ignore));
     } else {
         planned = recipesNow();
@@ -490,8 +490,8 @@ private:
         for (std::size_t i : outputs) {
             const TWantedOutput& w = wanted_[i];
             const TOutputImage& image = OutputImageOf(w.kind);
-            const double height = (settings_.*image.maxHeight)();
-            const double width = (settings_.*image.maxWidth)();
+            const double height = static_cast<double>((settings_.*image.maxHeight)()) * image.scale;
+            const double width = static_cast<double>((settings_.*image.maxWidth)()) * image.scale;
             struct stat st {};
             if (w.name.empty() || !folder_.StatOf(w.name, st)) {
                 EnsureFolderOf(w.path);

@@ -14,13 +14,18 @@ std::vector<TWantedOutput> WantedOutputs(TGallerySettings& settings, TWorkflowHo
     auto hashOf = [&hashes](const std::string& path) { return hashes.HashOf(path); };
     const std::string previewRecipe = OutputRecipe(settings, host, TOutputKind::Preview, hashOf);
     const std::string displayRecipe = OutputRecipe(settings, host, TOutputKind::Display, hashOf);
+    const std::span<const TOutputImage> images = OutputImagesFor(settings.HiDpi());
+    std::map<TOutputKind, std::string> recipeOf{{TOutputKind::Preview, previewRecipe},
+                                                {TOutputKind::Display, displayRecipe}};
+    for (const TOutputImage& output : images.subspan(2))
+        recipeOf[output.kind] = OutputRecipe(settings, host, output.kind, hashOf);
     const std::string outputFolder = settings.OutputFolder();
     const std::string imageFolder = settings.ImageFolder();
     const std::string prefix = settings.NamePrefix();
     const TColourMode colourMode = settings.ColourMode();
 
     std::vector<TWantedOutput> wanted;
-    wanted.reserve(2 * sources.size());
+    wanted.reserve(images.size() * sources.size());
     for (std::size_t i = 0; i < sources.size(); ++i) {
         // Hashing every photograph of a large gallery takes a while and pumps nothing:
         // a stop is looked at here, before each photograph, as the run's pumps look at it.
@@ -45,8 +50,8 @@ std::vector<TWantedOutput> WantedOutputs(TGallerySettings& settings, TWorkflowHo
         const std::optional<TSourceHeader> header = source.empty() ? std::nullopt : hashes.HeaderOf(sources[i]);
         const int photo = static_cast<int>(i);
         const std::string stem = imageFolder + ImageStem(prefix, photo + 1);
-        for (const TOutputImage& output : kOutputImages) {
-            const std::string& settingsRecipe = output.kind == TOutputKind::Preview ? previewRecipe : displayRecipe;
+        for (const TOutputImage& output : images) {
+            const std::string& settingsRecipe = recipeOf.at(output.kind);
             const std::string name = stem + output.nameSuffix;
             wanted.push_back({NormalOutputName(name), outputFolder + name, source,
                               WithColour(PhotographRecipe(settingsRecipe, header), colourWord), photo, output.kind,

@@ -22,8 +22,9 @@ function exifDateTime(ms) {
     `${two(d.getUTCHours())}:${two(d.getUTCMinutes())}:${two(d.getUTCSeconds())}`;
 }
 
-// Returns { work, galleryDir, dateTimes } for `count` photographs, a few hours apart.
-function makeLargeGallery(galerieCli, count) {
+// Returns { work, galleryDir, dateTimes } for `count` photographs, a few hours apart;
+// `extraArgs` go to galerie-cli too.
+function makeLargeGallery(galerieCli, count, extraArgs = []) {
   const dataDir = testDataDir();
   const images = bases.map((p) => fs.readFileSync(path.join(dataDir, p)));
   const work = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), 'galerie-large-')));
@@ -43,7 +44,7 @@ function makeLargeGallery(galerieCli, count) {
   const galleryDir = path.join(work, 'gallery');
   const home = path.join(work, 'home');
   fs.mkdirSync(home);
-  execFileSync(galerieCli, ['-q', '--dates', '--theme', 'modern', '--jobs', '2', '-o', galleryDir,
+  execFileSync(galerieCli, ['-q', '--dates', '--theme', 'modern', '--jobs', '2', ...extraArgs, '-o', galleryDir,
     '--list', path.join(work, 'list.txt')],
   { stdio: 'inherit', env: { ...process.env, HOME: home, XDG_CACHE_HOME: path.join(work, 'cache') } });
   return { work, galleryDir, dateTimes };

@@ -40,6 +40,8 @@ public:
     TColourMode colourMode = defaults::kColourMode;
     // The page theme; not logged either: the classic page's pinned reads start after it.
     std::string pageTheme = kClassicTheme;
+    // The images at twice the limits; not logged, like the theme it goes with.
+    bool hiDpi = defaults::kHiDpi;
 
     // Every getter appends its field's name here when called.
     std::vector<std::string> reads;
@@ -72,6 +74,7 @@ public:
     bool FixedDuringRun() override { return fixedDuringRun; }
     TColourMode ColourMode() override { return colourMode; }
     std::string PageTheme() override { return pageTheme; }
+    bool HiDpi() override { return hiDpi; }
 
 private:
     template <typename T>

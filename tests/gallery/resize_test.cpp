@@ -209,6 +209,25 @@ TEST_F(DecodeReuse, MirroredSourceGivesTheSameDisplayImageAsDecodingAgain) {
     }
 }
 
+// With the images at twice the limits, each conversion but the last keeps the source for
+// the next: all four files are those of conversions on their own.
+TEST_F(DecodeReuse, TwiceSizedImagesTakeTheKeptSourceAndGiveTheSameFiles) {
+    settings.hiDpi = true;
+    const std::string src = dir.File("twice.jpg");
+    WriteWholeFile(src, test::JpegWithExif(test::PatternBitmap(64, 40), test::ExifFields::Orientation(6)));
+    const std::pair<TOutputKind, double> conversions[] = {{TOutputKind::Preview, 20},
+                                                          {TOutputKind::Display, 50},
+                                                          {TOutputKind::Preview2x, 40},
+                                                          {TOutputKind::Display2x, 100}};
+    for (const auto& [kind, limit] : conversions) {
+        SCOPED_TRACE(limit);
+        const int pumpsBefore = host.pumps;
+        gallery.Resize(src, dir.File("t.jpg"), limit, limit, kind);
+        EXPECT_GE(host.pumps - pumpsBefore, 40 + 1);  // the turn's points, made or passed
+        EXPECT_EQ(ReadWholeFile(dir.File("t.jpg")), Fresh(src, limit));
+    }
+}
+
 TEST_F(DecodeReuse, ChangedFileOrTurnSettingIsDecodedAgain) {
     const std::string src = dir.File("s.jpg");
     WriteWholeFile(src, test::JpegWithExif(test::PatternBitmap(64, 40), test::ExifFields::Orientation(8)));

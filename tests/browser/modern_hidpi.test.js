@@ -1,0 +1,122 @@
+'use strict';
+// The modern page of a gallery made with --hidpi in headless Chromium at 1, 2 and 3 device
+// pixels per CSS pixel, on a phone and a desktop: at 1 the visitor loads what the page
+// made without --hidpi loads (within 5%), at 2 and 3 every preview loaded and the viewer's
+// image have at least 0.95 x their CSS width x min(DPR, 2) pixels.
+//
+//   node modern_hidpi.test.js GALERIE_CLI [TESTDATA_DIR]
+//
+// playwright-core comes from the build folder (NODE_PATH).
+
+const { describe, test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { frameSize } = require('./jpeg_segments');
+const { serveFolder, launchChromium } = require('./gallery_fixture');
+const { makeLargeGallery } = require('./large_gallery');
+
+const galerieCli = process.argv[2];
+// Enough that the phone's first screens and the lazy previews near them are a part only.
+const count = 100;
+
+const made = {};
+let browser;
+
+before(async () => {
+  for (const [name, args] of [['plain', []], ['sharp', ['--hidpi']]]) {
+    const gallery = makeLargeGallery(galerieCli, count, args);
+    const server = await serveFolder(gallery.galleryDir);
+    made[name] = { ...gallery, server, url: `http://127.0.0.1:${server.address().port}/` };
+  }
+  browser = await launchChromium();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  for (const gallery of Object.values(made)) {
+    gallery.server.close();
+    fs.rmSync(gallery.work, { recursive: true, force: true });
+  }
+});
+
+const screens = [
+  { name: 'phone 390 x 844', options: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true } },
+  { name: 'desktop 1280 x 800', options: { viewport: { width: 1280, height: 800 } } },
+];
+
+// The gallery's page at a device pixel ratio, loaded with every preview it asks for, then
+// the viewer opened at the first photograph with its image loaded.
+async function visit(gallery, screen, dpr) {
+  gallery.server.requested.length = 0;
+  const context = await browser.newContext({ ...screen.options, deviceScaleFactor: dpr });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(gallery.url, { waitUntil: 'networkidle' });
+  const previews = await page.$$eval('td img', (images) => images.filter((i) => i.complete && i.naturalWidth > 0)
+    .map((i) => ({ src: i.currentSrc, width: i.getBoundingClientRect().width })));
+  await page.locator('td a').first().click();
+  await page.waitForFunction(() => {
+    const img = document.querySelector('dialog[open] img');
+    return img && img.complete && img.naturalWidth > 0;
+  }, null, { timeout: 10000 });
+  await page.waitForLoadState('networkidle');
+  const viewer = await page.$eval('dialog img', (i) => ({ src: i.currentSrc, width: i.getBoundingClientRect().width }));
+  await context.close();
+  return { previews, viewer, requested: [...gallery.server.requested], errors };
+}
+
+// The bytes the server sent for the requested paths.
+function bytesOf(gallery, requested) {
+  return requested.reduce((sum, p) => sum + fs.statSync(path.join(gallery.galleryDir, p === '/' ? 'index.htm' : p)).size, 0);
+}
+
+// The pixels of the image file an address names.
+function pixelsOf(gallery, address) {
+  const file = path.join(gallery.galleryDir, decodeURIComponent(new URL(address).pathname));
+  return frameSize(fs.readFileSync(file));
+}
+
+describe('at one device pixel per CSS pixel', () => {
+  for (const screen of screens) {
+    test(`the ${screen.name} loads within 5% of the bytes of the page without --hidpi, no twice-sized image`,
+      async (t) => {
+        const plain = await visit(made.plain, screen, 1);
+        const sharp = await visit(made.sharp, screen, 1);
+        assert.deepEqual([...plain.errors, ...sharp.errors], []);
+        assert.deepEqual(sharp.requested.filter((p) => p.includes('@2x')), []);
+        // The same images, and the page, which names the twice-sized ones too.
+        const images = (r) => r.requested.filter((p) => p.endsWith('.jpg')).sort();
+        assert.deepEqual(images(sharp), images(plain));
+        const before = bytesOf(made.plain, plain.requested);
+        const after = bytesOf(made.sharp, sharp.requested);
+        t.diagnostic(`${images(sharp).length} images, ${after} bytes; without --hidpi ${before} bytes`);
+        assert.ok(after <= before * 1.05, `${after} bytes against ${before} without --hidpi`);
+      });
+  }
+});
+
+describe('on sharper screens', () => {
+  for (const screen of screens) {
+    for (const dpr of [2, 3]) {
+      test(`the ${screen.name} at ${dpr} device pixels per CSS pixel: previews and the viewer have enough pixels`,
+        async () => {
+          const seen = await visit(made.sharp, screen, dpr);
+          assert.deepEqual(seen.errors, []);
+          const wanted = Math.min(dpr, 2) * 0.95;
+          assert.ok(seen.previews.length >= 10, `${seen.previews.length} previews loaded`);
+          for (const shown of [...seen.previews, seen.viewer]) {
+            const where = JSON.stringify(shown);
+            assert.match(decodeURIComponent(shown.src), /@2x(_nahled)?\.jpg$/, where);
+            const pixels = pixelsOf(made.sharp, shown.src);
+            assert.ok(pixels.width >= wanted * shown.width, `${where}: ${pixels.width} pixels wide`);
+          }
+          // The viewer took the display image's twice-sized file, its neighbour's too.
+          assert.match(decodeURIComponent(seen.viewer.src), /\/obr\/001@2x\.jpg$/);
+          assert.ok(seen.requested.includes('/obr/002@2x.jpg'), JSON.stringify(seen.requested));
+          assert.ok(!seen.requested.includes('/obr/002.jpg'), 'the neighbour preloaded twice');
+        });
+    }
+  }
+});
