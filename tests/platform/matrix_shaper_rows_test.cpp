@@ -11,6 +11,7 @@
 
 #include "common/colour_profiles.h"
 #include "common/colour_space_jpeg.h"
+#include "common/library_transform.h"
 #include "platform/srgb_conversion.h"
 
 namespace galerie {
@@ -41,42 +42,6 @@ cmsToneCurve* TabulatedSrgbCurve() {
         steps[i] = static_cast<cmsUInt16Number>(std::lround(y * 65535.0));
     }
     return cmsBuildTabulatedToneCurve16(nullptr, static_cast<cmsUInt32Number>(steps.size()), steps.data());
-}
-
-// The library's own transform as it is made by default, from the profile read back from
-// its bytes (as the conversion reads it: saving rounds its numbers).
-struct LibraryTransform {
-    explicit LibraryTransform(const Bytes& bytes)
-        : profile(cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()))),
-          srgb(test::SrgbProfile()),
-          transform(cmsCreateTransform(profile.get(), TYPE_BGR_8, srgb.get(), TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC,
-                                       cmsFLAGS_BLACKPOINTCOMPENSATION)) {}
-    ~LibraryTransform() {
-        if (transform != nullptr) cmsDeleteTransform(transform);
-    }
-    LibraryTransform(const LibraryTransform&) = delete;
-    LibraryTransform& operator=(const LibraryTransform&) = delete;
-    test::Profile profile;
-    test::Profile srgb;
-    cmsHTRANSFORM transform;
-};
-
-// How many of the 2^24 colours the conversion gives other bytes for than the library.
-int DifferingRows(const TSrgbConversion& conversion, cmsHTRANSFORM library) {
-    constexpr int kWidth = 65536;  // one row: every blue and green of one red
-    Bytes row(kWidth * 3), expected(kWidth * 3);
-    int differing = 0;
-    for (int red = 0; red < 256; ++red) {
-        for (int i = 0; i < kWidth; ++i) {
-            row[i * 3] = static_cast<std::uint8_t>(i & 0xFF);
-            row[i * 3 + 1] = static_cast<std::uint8_t>(i >> 8);
-            row[i * 3 + 2] = static_cast<std::uint8_t>(red);
-        }
-        cmsDoTransform(library, row.data(), expected.data(), kWidth);
-        conversion.ConvertRow(row.data(), kWidth);
-        differing += row != expected;
-    }
-    return differing;
 }
 
 struct ProfileCase {
@@ -112,9 +77,9 @@ TEST(MatrixShaperRows, EveryColourGivesTheLibrarysBytes) {
         const TSrgbChoice choice = SrgbConversionFor(bytes, TDecodedColours::Rgb);
         ASSERT_NE(choice.conversion, nullptr);
         EXPECT_TRUE(choice.conversion->Tabulated());
-        const LibraryTransform library(bytes);
+        const test::LibraryTransform library(bytes);
         ASSERT_NE(library.transform, nullptr);
-        EXPECT_EQ(DifferingRows(*choice.conversion, library.transform), 0);
+        EXPECT_EQ(test::DifferingRows(*choice.conversion, library.transform), 0);
     }
 }
 
@@ -126,7 +91,7 @@ TEST(MatrixShaperRows, RowsOfEveryWidthConvertUpToTheirEnd) {
     const TSrgbChoice choice = SrgbConversionFor(bytes, TDecodedColours::Rgb);
     ASSERT_NE(choice.conversion, nullptr);
     ASSERT_TRUE(choice.conversion->Tabulated());
-    const LibraryTransform library(bytes);
+    const test::LibraryTransform library(bytes);
     ASSERT_NE(library.transform, nullptr);
     constexpr int kGuard = 16;
     for (const int width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 1001}) {
@@ -150,9 +115,9 @@ TEST(MatrixShaperRows, SumsBeyond32BitsKeepTheLibrarysTransform) {
     const TSrgbChoice choice = SrgbConversionFor(bytes, TDecodedColours::Rgb);
     ASSERT_NE(choice.conversion, nullptr);
     EXPECT_FALSE(choice.conversion->Tabulated());
-    const LibraryTransform library(bytes);
+    const test::LibraryTransform library(bytes);
     ASSERT_NE(library.transform, nullptr);
-    EXPECT_EQ(DifferingRows(*choice.conversion, library.transform), 0);
+    EXPECT_EQ(test::DifferingRows(*choice.conversion, library.transform), 0);
 }
 
 // Grey rows carry two extra bytes a pixel and CMYK rows four inks: the form is for RGB only.

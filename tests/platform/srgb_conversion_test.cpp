@@ -10,6 +10,7 @@
 
 #include "common/colour_profiles.h"
 #include "common/colour_space_jpeg.h"
+#include "common/library_transform.h"
 
 namespace galerie {
 namespace {
@@ -85,29 +86,11 @@ TEST(SrgbConversionFor, RowsConvertInTheDecodersOrderInPlace) {
 TEST(SrgbConversionFor, EveryColourGivesTheBytesOfLittleCmssDefaultTransform) {
     const test::Profile built = test::AdobeRgbLikeProfile();
     const Bytes bytes = test::ProfileBytes(built.get());
-    // Read back from its bytes, as the conversion reads it: saving rounds its numbers.
-    const test::Profile adobe(cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size())));
-    const test::Profile srgb = test::SrgbProfile();
     const TSrgbChoice choice = SrgbConversionFor(bytes, TDecodedColours::Rgb);
     ASSERT_NE(choice.conversion, nullptr);
-    cmsHTRANSFORM t = cmsCreateTransform(adobe.get(), TYPE_BGR_8, srgb.get(), TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC,
-                                         cmsFLAGS_BLACKPOINTCOMPENSATION);
-    ASSERT_NE(t, nullptr);
-    constexpr int kWidth = 65536;  // one row: every blue and green of one red
-    Bytes row(kWidth * 3), expected(kWidth * 3);
-    int differing = 0;
-    for (int red = 0; red < 256; ++red) {
-        for (int i = 0; i < kWidth; ++i) {
-            row[i * 3] = static_cast<std::uint8_t>(i & 0xFF);
-            row[i * 3 + 1] = static_cast<std::uint8_t>(i >> 8);
-            row[i * 3 + 2] = static_cast<std::uint8_t>(red);
-        }
-        cmsDoTransform(t, row.data(), expected.data(), kWidth);
-        choice.conversion->ConvertRow(row.data(), kWidth);
-        differing += row != expected;
-    }
-    cmsDeleteTransform(t);
-    EXPECT_EQ(differing, 0);
+    const test::LibraryTransform library(bytes);
+    ASSERT_NE(library.transform, nullptr);
+    EXPECT_EQ(test::DifferingRows(*choice.conversion, library.transform), 0);
 }
 
 // A greyscale photograph's equal channels convert through a grey profile to equal channels.
