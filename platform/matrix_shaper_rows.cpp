@@ -189,6 +189,9 @@ std::unique_ptr<const TMatrixShaperRows> MakeRows(cmsToneCurve* const* input, co
     }
     for (auto& byPosition : tables.products)
         for (TLanes& lanes : byPosition) lanes[3] = 0;
+    const std::int32_t(*matrixRows)[3] = m;
+    tables.wide = TMatrixShaperWideRows::Make(
+        {&in, matrixRows, constant, {&(*outs)[0].bytes, &(*outs)[1].bytes, &(*outs)[2].bytes}});
     return std::make_unique<const TMatrixShaperRows>(std::move(tables));
 }
 
@@ -253,6 +256,11 @@ inline std::uint32_t ConvertPixel(const TRowTables& t, std::uint32_t blue, std::
 }  // namespace
 
 void TMatrixShaperRows::ConvertRow(std::uint8_t* bgr, std::int32_t width) const noexcept {
+    const std::int32_t done = tables_.wide ? tables_.wide->ConvertRow(bgr, width) : 0;
+    ConvertRowPortable(bgr + std::ptrdiff_t{done} * 3, width - done);
+}
+
+void TMatrixShaperRows::ConvertRowPortable(std::uint8_t* bgr, std::int32_t width) const noexcept {
     TRowTables t{};
     for (int i = 0; i < 3; ++i) {
         t.products[i] = tables_.products[i].data();

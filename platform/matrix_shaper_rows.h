@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/matrix_shaper_rows_avx512.h"
+
 namespace galerie {
 
 class TMatrixShaperRows {
@@ -17,8 +19,13 @@ public:
     // Four 32-bit lanes: the sums of one pixel for blue, green and red, and one unused.
     using TLanes = std::int32_t __attribute__((vector_size(16)));
 
-    // Converts `width` pixels of 3 bytes (blue, green, red) in place.
+    // Converts `width` pixels of 3 bytes (blue, green, red) in place: with AVX-512 where
+    // the machine and the numbers allow, the rest of the row in the portable form.
     void ConvertRow(std::uint8_t* bgr, std::int32_t width) const noexcept;
+    // The same, in the portable form only.
+    void ConvertRowPortable(std::uint8_t* bgr, std::int32_t width) const noexcept;
+    // True when ConvertRow uses the AVX-512 form.
+    bool Wide() const noexcept { return tables_.wide != nullptr; }
 
     // Made by a TWatchedLcmsContext only; public for std::make_unique.
     struct TTables {
@@ -30,6 +37,8 @@ public:
         // the first when the three are one.
         std::array<std::vector<std::uint8_t>, 3> outputs;
         bool sharedOutput = false;
+        // The AVX-512 form of the same arithmetic, where it can be made.
+        std::unique_ptr<const TMatrixShaperWideRows> wide;
     };
     explicit TMatrixShaperRows(TTables tables) : tables_(std::move(tables)) {}
 

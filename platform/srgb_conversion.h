@@ -38,6 +38,8 @@ public:
     TDecodedColours Input() const { return input_; }
     // True when rows convert through the transform's faster form (the same bytes).
     bool Tabulated() const { return rows_ != nullptr; }
+    // That faster form, or null.
+    const TMatrixShaperRows* Rows() const { return rows_.get(); }
 
 private:
     std::unique_ptr<TWatchedLcmsContext> context_;  // outlives the transform

@@ -5,6 +5,7 @@
 #include <lcms2.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "common/colour_profiles.h"
@@ -30,22 +31,33 @@ struct LibraryTransform {
     cmsHTRANSFORM transform;
 };
 
-// How many of the 2^24 colours the conversion gives other bytes for than the library.
-inline int DifferingRows(const TSrgbConversion& conversion, cmsHTRANSFORM library) {
+// How many of the 2^24 colours each of the conversions gives other bytes for than the
+// library, counted by rows of 65536 (one pass of the library for all of them).
+using RowConversion = std::function<void(std::uint8_t* row, std::int32_t width)>;
+inline std::vector<int> DifferingRowsOfEach(const std::vector<RowConversion>& conversions, cmsHTRANSFORM library) {
     constexpr int kWidth = 65536;  // one row: every blue and green of one red
-    std::vector<std::uint8_t> row(kWidth * 3), expected(kWidth * 3);
-    int differing = 0;
+    std::vector<std::uint8_t> colours(kWidth * 3), expected(kWidth * 3), row;
+    std::vector<int> differing(conversions.size());
     for (int red = 0; red < 256; ++red) {
         for (int i = 0; i < kWidth; ++i) {
-            row[i * 3] = static_cast<std::uint8_t>(i & 0xFF);
-            row[i * 3 + 1] = static_cast<std::uint8_t>(i >> 8);
-            row[i * 3 + 2] = static_cast<std::uint8_t>(red);
+            colours[i * 3] = static_cast<std::uint8_t>(i & 0xFF);
+            colours[i * 3 + 1] = static_cast<std::uint8_t>(i >> 8);
+            colours[i * 3 + 2] = static_cast<std::uint8_t>(red);
         }
-        cmsDoTransform(library, row.data(), expected.data(), kWidth);
-        conversion.ConvertRow(row.data(), kWidth);
-        differing += row != expected;
+        cmsDoTransform(library, colours.data(), expected.data(), kWidth);
+        for (std::size_t c = 0; c < conversions.size(); ++c) {
+            row = colours;
+            conversions[c](row.data(), kWidth);
+            differing[c] += row != expected;
+        }
     }
     return differing;
+}
+
+// The same for a conversion as a run uses it.
+inline int DifferingRows(const TSrgbConversion& conversion, cmsHTRANSFORM library) {
+    return DifferingRowsOfEach({[&](std::uint8_t* row, std::int32_t width) { conversion.ConvertRow(row, width); }},
+                               library)[0];
 }
 
 }  // namespace galerie::test

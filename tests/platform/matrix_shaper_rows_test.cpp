@@ -47,28 +47,61 @@ cmsToneCurve* TabulatedSrgbCurve() {
 struct ProfileCase {
     const char* name;
     std::function<test::Profile()> make;
+    // Whether the AVX-512 form can hold its numbers (it is made only on machines with
+    // AVX-512 VBMI).
+    bool wide;
 };
+
+bool MachineHasVbmi() {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+#else
+    return false;
+#endif
+}
+
+// Both forms of the conversion, each over all 2^24 colours.
+void ExpectBothFormsGiveTheLibrarysBytes(const TMatrixShaperRows& rows, cmsHTRANSFORM library) {
+    const std::vector<int> differing =
+        test::DifferingRowsOfEach({[&](std::uint8_t* row, std::int32_t width) { rows.ConvertRow(row, width); },
+                                   [&](std::uint8_t* row, std::int32_t width) { rows.ConvertRowPortable(row, width); }},
+                                  library);
+    EXPECT_EQ(differing[0], 0) << "rows differing, as a run converts";
+    EXPECT_EQ(differing[1], 0) << "rows differing, the portable form";
+}
 
 TEST(MatrixShaperRows, EveryColourGivesTheLibrarysBytes) {
     const ProfileCase cases[] = {
-        {"Adobe RGB-like", [] { return test::AdobeRgbLikeProfile(); }},
-        {"Display P3-like", [] { return test::DisplayP3LikeProfile(); }},
+        {"Adobe RGB-like", [] { return test::AdobeRgbLikeProfile(); }, true},
+        {"Display P3-like", [] { return test::DisplayP3LikeProfile(); }, true},
         // Far outside sRGB: sums well below 0 and above 1, the widest output tables.
         {"ProPhoto-like primaries, D50 white, gamma 1.8",
          [] {
              return ProfileWith(kD50, {{0.7347, 0.2653, 1}, {0.1596, 0.8404, 1}, {0.0366, 0.0001, 1}},
                                 cmsBuildGamma(nullptr, 1.8), cmsBuildGamma(nullptr, 1.8), cmsBuildGamma(nullptr, 1.8));
-         }},
+         },
+         false},
         {"a curve of its own per channel",
          [] {
              return ProfileWith(kD65, kAdobePrimaries, cmsBuildGamma(nullptr, 1.8), cmsBuildGamma(nullptr, 2.2),
                                 cmsBuildGamma(nullptr, 2.6));
-         }},
+         },
+         true},
         {"tabulated curves, P3 primaries",
          [] {
              return ProfileWith(kD65, {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}, TabulatedSrgbCurve(),
                                 TabulatedSrgbCurve(), TabulatedSrgbCurve());
-         }},
+         },
+         true},
+        // y = (1.5 x)^2: input curves up to 2.25, beyond the AVX-512 form's 16 bits.
+        {"input curves above 2",
+         [] {
+             const cmsFloat64Number above[] = {2.0, 1.5, 0.0};
+             return ProfileWith(kD65, kAdobePrimaries, cmsBuildParametricToneCurve(nullptr, 2, above),
+                                cmsBuildGamma(nullptr, 2.2), cmsBuildGamma(nullptr, 2.2));
+         },
+         false},
     };
     for (const ProfileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,13 +110,15 @@ TEST(MatrixShaperRows, EveryColourGivesTheLibrarysBytes) {
         const TSrgbChoice choice = SrgbConversionFor(bytes, TDecodedColours::Rgb);
         ASSERT_NE(choice.conversion, nullptr);
         EXPECT_TRUE(choice.conversion->Tabulated());
+        EXPECT_EQ(choice.conversion->Rows()->Wide(), c.wide && MachineHasVbmi());
         const test::LibraryTransform library(bytes);
         ASSERT_NE(library.transform, nullptr);
-        EXPECT_EQ(test::DifferingRows(*choice.conversion, library.transform), 0);
+        ExpectBothFormsGiveTheLibrarysBytes(*choice.conversion->Rows(), library.transform);
     }
 }
 
-// Rows of any width convert pixel for pixel, four at a time and the rest one by one, and
+// Rows of any width convert pixel for pixel, in both forms (the AVX-512 one by 96, 64 and
+// 32 pixels, the portable one four at a time, each leaving the rest to one by one), and
 // nothing past a row's end is touched.
 TEST(MatrixShaperRows, RowsOfEveryWidthConvertUpToTheirEnd) {
     const test::Profile built = test::DisplayP3LikeProfile();
@@ -94,14 +129,20 @@ TEST(MatrixShaperRows, RowsOfEveryWidthConvertUpToTheirEnd) {
     const test::LibraryTransform library(bytes);
     ASSERT_NE(library.transform, nullptr);
     constexpr int kGuard = 16;
-    for (const int width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 1001}) {
+    const TMatrixShaperRows& rows = *choice.conversion->Rows();
+    for (const int width :
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 31, 32, 33, 63, 64, 65, 95, 96, 97, 127, 128, 159, 160, 191, 192, 193, 1001}) {
         SCOPED_TRACE(width);
-        Bytes row(width * 3 + kGuard, 0xA5), expected(width * 3);
-        for (int i = 0; i < width * 3; ++i) row[i] = static_cast<std::uint8_t>(i * 37 + width);
-        cmsDoTransform(library.transform, row.data(), expected.data(), width);
-        choice.conversion->ConvertRow(row.data(), width);
-        EXPECT_EQ(Bytes(row.begin(), row.begin() + width * 3), expected);
-        EXPECT_EQ(Bytes(row.begin() + width * 3, row.end()), Bytes(kGuard, 0xA5));
+        Bytes colours(width * 3 + kGuard, 0xA5), expected(width * 3);
+        for (int i = 0; i < width * 3; ++i) colours[i] = static_cast<std::uint8_t>(i * 37 + width);
+        cmsDoTransform(library.transform, colours.data(), expected.data(), width);
+        for (const bool portable : {false, true}) {
+            SCOPED_TRACE(portable ? "portable" : "as a run converts");
+            Bytes row = colours;
+            portable ? rows.ConvertRowPortable(row.data(), width) : rows.ConvertRow(row.data(), width);
+            EXPECT_EQ(Bytes(row.begin(), row.begin() + width * 3), expected);
+            EXPECT_EQ(Bytes(row.begin() + width * 3, row.end()), Bytes(kGuard, 0xA5));
+        }
     }
 }
 
