@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds everything, runs the whole
 # suite headless, builds and checks the Debian package, then builds the test programs
-# again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them too.
+# again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them too (the browser tests aside).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +15,9 @@ jobs=$(nproc)
 # A compiler cache, where the machine has one, makes a second build of unchanged files quick.
 cache=()
 command -v ccache >/dev/null 2>&1 && cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# Paths relative to the checkout, so that a fresh clone in another folder finds what an
+# earlier one compiled (the debugging information then names the folder of the first).
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGALERIE_BUILD_GUI=ON -DGALERIE_BUILD_BENCH=ON "${cache[@]}"
 cmake --build build -j "$jobs"
@@ -41,6 +44,8 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGALERIE_SANITIZ
   -DGALERIE_BUILD_GUI=OFF -DGALERIE_BUILD_BENCH=OFF "${cache[@]}"
 cmake --build build-sanitize -j "$jobs"
 # LeakSanitizer passes over leaks inside Debian's libraries (fuzz/lsan-suppressions.txt).
+# The browser tests are left to the first build: in them galerie-cli only makes the
+# galleries (its runs are the command line tests' own), and a browser takes the time.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan-suppressions.txt" \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE browser
