@@ -103,8 +103,7 @@ GALERIE_AVX512_VBMI inline void Sums(const TMatrixShaperWideRows::TTables& t, co
     __m512i curve[3];
 #pragma GCC unroll 3
     for (int q = 0; q < 3; ++q) {
-        const __m512i bytes =
-            _mm512_maskz_permutex2var_epi8(0x5555555555555555ULL, first, Load(t.channel[q]), second);
+        const __m512i bytes = _mm512_maskz_permutex2var_epi8(0x5555555555555555ULL, first, Load(t.channel[q]), second);
         curve[q] = Lookup256(t.curves[q], bytes);
     }
     // Words interleaved within each 128 bits, and packed back the same way below.
@@ -144,7 +143,8 @@ GALERIE_AVX512_VBMI inline void Search(const TMatrixShaperWideRows::TTables& t, 
     for (int d = 1; d <= 5; ++d) {
 #pragma GCC unroll 16
         for (int i = 0; i < N; ++i) {
-            const __m512i threshold = _mm512_permutexvar_epi16(_mm512_srli_epi16(count[i], 8 - d), Load(t.tree[i % 3][d]));
+            const __m512i threshold =
+                _mm512_permutexvar_epi16(_mm512_srli_epi16(count[i], 8 - d), Load(t.tree[i % 3][d]));
             count[i] = _mm512_mask_add_epi16(count[i], _mm512_cmpge_epu16_mask(l[i], threshold), count[i],
                                              _mm512_set1_epi16(static_cast<short>(128 >> d)));
         }
@@ -154,8 +154,8 @@ GALERIE_AVX512_VBMI inline void Search(const TMatrixShaperWideRows::TTables& t, 
         const std::uint16_t* level = t.tree[i % 3][6];
         const __m512i threshold =
             _mm512_permutex2var_epi16(Load(level), _mm512_srli_epi16(count[i], 2), Load(level + 32));
-        count[i] = _mm512_mask_add_epi16(count[i], _mm512_cmpge_epu16_mask(l[i], threshold), count[i],
-                                         _mm512_set1_epi16(2));
+        count[i] =
+            _mm512_mask_add_epi16(count[i], _mm512_cmpge_epu16_mask(l[i], threshold), count[i], _mm512_set1_epi16(2));
     }
 #pragma GCC unroll 16
     for (int i = 0; i < N; ++i) {
@@ -165,8 +165,8 @@ GALERIE_AVX512_VBMI inline void Search(const TMatrixShaperWideRows::TTables& t, 
         const __m512i high = _mm512_permutex2var_epi16(Load(level + 64), index, Load(level + 96));
         const __m512i threshold =
             _mm512_mask_blend_epi16(_mm512_test_epi16_mask(index, _mm512_set1_epi16(64)), low, high);
-        count[i] = _mm512_mask_add_epi16(count[i], _mm512_cmpge_epu16_mask(l[i], threshold), count[i],
-                                         _mm512_set1_epi16(1));
+        count[i] =
+            _mm512_mask_add_epi16(count[i], _mm512_cmpge_epu16_mask(l[i], threshold), count[i], _mm512_set1_epi16(1));
         l[i] = _mm512_add_epi16(count[i], _mm512_set1_epi16(static_cast<short>(t.base[i % 3])));
     }
 }
@@ -223,13 +223,13 @@ std::unique_ptr<const TMatrixShaperWideRows> TMatrixShaperWideRows::Make(const T
         const std::int32_t* m = numbers.matrix[c];
         for (int i = 0; i < 3; ++i)
             if (m[i] < -32768 || m[i] > 32767) return nullptr;
-        tables->blueGreen[q] = static_cast<std::int32_t>(static_cast<std::uint16_t>(m[2]) |
-                                                         static_cast<std::uint32_t>(static_cast<std::uint16_t>(m[1]))
-                                                             << 16);
+        tables->blueGreen[q] = static_cast<std::int32_t>(
+            static_cast<std::uint16_t>(m[2]) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(m[1])) << 16);
         tables->red[q] = static_cast<std::uint16_t>(m[0]);
         tables->constant[q] = static_cast<std::int32_t>(numbers.constants[c]);
         if (!FillTree(*numbers.outputBytes[c], tables->tree[q], tables->base[q])) return nullptr;
-        for (int i = 0; i < 64; ++i) tables->channel[q][i] = static_cast<std::uint8_t>(i % 2 == 0 ? 3 * (i / 2) + q : 0);
+        for (int i = 0; i < 64; ++i)
+            tables->channel[q][i] = static_cast<std::uint8_t>(i % 2 == 0 ? 3 * (i / 2) + q : 0);
     }
     // Output byte j is channel j % 3 of pixel j / 3: blue and green from the first register
     // (32 bytes each), red from the second (byte positions 64 on).
