@@ -176,6 +176,7 @@ describe('panoramas on sharper screens', () => {
             rows.get(shown.top).push(item);
           }
           let sharp = 0;
+          let panoramas = 0;
           let wide = 0;
           let stretched = 0;
           for (const row of rows.values()) {
@@ -183,6 +184,7 @@ describe('panoramas on sharper screens', () => {
             if (ordinary.some((d) => d < wanted)) stretched += 1;
             for (const item of row.filter((i) => i.panorama)) {
               const where = `${JSON.stringify(item)} in a row of ${ordinary.length} others`;
+              panoramas += 1;
               if (item.pixels.width >= 3.9 * item.pixels.height) wide += 1;
               if (item.density >= wanted) {
                 sharp += 1;
@@ -192,8 +194,10 @@ describe('panoramas on sharper screens', () => {
               assert.ok(item.density >= 0.99 * Math.min(...ordinary), `${where}: coarser than its neighbours`);
             }
           }
-          t.diagnostic(`${sharp} panoramas with enough pixels; ${stretched} of ${rows.size} rows stretched`);
-          assert.ok(sharp >= 8, `${sharp} panoramas with enough pixels`);
+          t.diagnostic(`${sharp} of ${panoramas} panoramas with enough pixels; ` +
+            `${stretched} of ${rows.size} rows stretched beyond a 3:2 preview's pixels`);
+          // Most rows are not stretched: the bound itself holds for most panoramas.
+          assert.ok(sharp * 2 > panoramas, `${sharp} of ${panoramas} panoramas with enough pixels`);
           assert.ok(wide >= 4, `${wide} previews of 4:1 or wider loaded`);
         });
     }
