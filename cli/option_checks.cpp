@@ -15,9 +15,6 @@ namespace galerie::cli {
 
 namespace {
 
-// Tap positions of the narrowest window: 2 x support 3, plus 3.
-constexpr std::int64_t kFewestTapsPerPixel = 9;
-
 // True when the relative path climbs above where it starts at some point.
 bool ClimbsOut(const std::string& path) {
     int depth = 0;
@@ -57,7 +54,7 @@ std::vector<std::uint8_t> ReadOptionFile(const std::string& option, const std::s
     return ReadWholeFile(path);
 }
 
-std::int64_t LargestMadeSide() { return kMaxAxisTaps / kFewestTapsPerPixel; }
+std::int64_t LargestMadeSide() { return kLargestMadeSide; }
 
 void CheckLimitCanBeMade(const std::string& option, const std::string& limit, bool enlarge, int scale) {
     const auto value = TryStrToInt(limit);

@@ -70,8 +70,8 @@ bool TGallery::KeepsSourceAfter(TOutputKind kind) {
 TRgbBitmap TGallery::ScaleOriented(TOrientedSource oriented, TJPEGImage& jpeg, double heightLimit, double widthLimit,
                                    TOutputKind kind) {
     TRgbBitmap& working = oriented.bitmap;
-    const TTargetSize size =
-        FitTargetSize(working.Width(), working.Height(), heightLimit, widthLimit, settings_.EnlargeSmallPhotographs());
+    const TTargetSize size = OutputTargetSize(kind, working.Width(), working.Height(), heightLimit, widthLimit,
+                                              settings_.EnlargeSmallPhotographs());
     // A side below 1 (limits of 0 or below) gives an empty target, which the resampler refuses.
     const std::int64_t width = std::max<std::int64_t>(size.Width, 0);
     const std::int64_t height = std::max<std::int64_t>(size.Height, 0);

@@ -33,6 +33,10 @@ struct TTapList {
 // bitmap thousands of times wider than tall from asking for gigabytes of taps.
 inline constexpr std::int64_t kMaxAxisTaps = std::int64_t{1} << 26;
 
+// The largest side the resampler makes: each destination pixel takes at least nine tap
+// positions (support 3 both ways, plus the window's ends).
+inline constexpr std::int64_t kLargestMadeSide = kMaxAxisTaps / 9;
+
 // The filter geometry of one axis.
 struct TAxisFilter {
     float ScaleFactor;      // s: (d - 1) / (n - 1), or d / n for n = 1

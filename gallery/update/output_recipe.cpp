@@ -71,17 +71,6 @@ void WatermarkRecipe(TJsonText& recipe, TGallerySettings& s, TRunHost& host,
     recipe.Close();
 }
 
-// The kind as the records name it: the first two as they always have.
-const char* KindName(TOutputKind kind) {
-    switch (kind) {
-        case TOutputKind::Preview: return "preview";
-        case TOutputKind::Display: return "display";
-        case TOutputKind::Preview2x: return "preview2x";
-        case TOutputKind::Display2x: return "display2x";
-    }
-    return "preview";
-}
-
 }  // namespace
 
 // Written piece by piece (json_text.h): wanted outputs are listed on every update, when
@@ -103,7 +92,7 @@ std::string OutputRecipe(TGallerySettings& s, TRunHost& host, TOutputKind kind,
     recipe.Key("height");
     recipe.Integer(height);
     recipe.Key("kind");
-    recipe.String(KindName(kind));
+    recipe.String(OutputKindName(kind));
     // Which codes are followed matters only when the orientation is followed at all.
     if (s.RotateByExif()) {
         recipe.Key("orientation");
@@ -116,6 +105,16 @@ std::string OutputRecipe(TGallerySettings& s, TRunHost& host, TOutputKind kind,
     recipe.Integer(width);
     recipe.Close();
     return recipe.Text();
+}
+
+const char* OutputKindName(TOutputKind kind) {
+    switch (kind) {
+        case TOutputKind::Preview: return "preview";
+        case TOutputKind::Display: return "display";
+        case TOutputKind::Preview2x: return "preview2x";
+        case TOutputKind::Display2x: return "display2x";
+    }
+    return "preview";
 }
 
 std::string WithColour(const std::string& recipe, const std::string& colourWord) {

@@ -14,6 +14,9 @@
 
 namespace galerie {
 
+// The kind as the recipes name it: the first two as they always have.
+const char* OutputKindName(TOutputKind kind);
+
 // The recipe as canonical JSON text (keys sorted), read from the settings now. `hashOf`
 // gives a file's content hash (for the watermark picture). Throws what reading the
 // settings throws (a limit that is not an integer, an unreadable watermark picture).

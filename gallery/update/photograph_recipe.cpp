@@ -5,6 +5,7 @@
 
 #include "gallery/engine_internals.h"
 #include "gallery/fit_size.h"
+#include "gallery/update/output_recipe.h"
 
 namespace galerie {
 
@@ -35,11 +36,14 @@ std::string PhotographRecipe(const std::string& settingsRecipe, const std::optio
                                       : TOrientationMode::Quarter;
     const TOrientationTurn turn =
         TurnForOrientation(static_cast<std::uint8_t>(header->orientation), settings.at("rotate").get<bool>(), mode);
-    // The conversion fits the turned photograph, as the engine does (resize.cpp).
+    // The conversion sizes the turned photograph, as the engine does (resize.cpp).
     int width = header->width, height = header->height;
     if (SwapsSides(turn)) std::swap(width, height);
-    const TTargetSize size = FitTargetSize(width, height, settings.at("height").get<double>(),
-                                           settings.at("width").get<double>(), settings.at("enlarge").get<bool>());
+    const TOutputKind kind = settings.at("kind").get<std::string>() == OutputKindName(TOutputKind::Preview2x)
+                                 ? TOutputKind::Preview2x
+                                 : TOutputKind::Display;  // any kind whose size FitTargetSize gives
+    const TTargetSize size = OutputTargetSize(kind, width, height, settings.at("height").get<double>(),
+                                              settings.at("width").get<double>(), settings.at("enlarge").get<bool>());
     nlohmann::json recipe = {{"conversion", settings.at("conversion")},
                              {"kind", settings.at("kind")},
                              {"size", {size.Width, size.Height}},

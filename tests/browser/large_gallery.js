@@ -23,10 +23,11 @@ function exifDateTime(ms) {
 }
 
 // Returns { work, galleryDir, dateTimes } for `count` photographs, a few hours apart;
-// `extraArgs` go to galerie-cli too.
-function makeLargeGallery(galerieCli, count, extraArgs = []) {
+// `extraArgs` go to galerie-cli too. `images` (JPEG bytes, taken in turn) replace the
+// photographs above.
+function makeLargeGallery(galerieCli, count, extraArgs = [], images = null) {
   const dataDir = testDataDir();
-  const images = bases.map((p) => fs.readFileSync(path.join(dataDir, p)));
+  images = images || bases.map((p) => fs.readFileSync(path.join(dataDir, p)));
   const work = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), 'galerie-large-')));
   const sources = path.join(work, 'sources');
   fs.mkdirSync(sources);

@@ -2,18 +2,20 @@
 // The modern page of a gallery made with --hidpi in headless Chromium at 1, 2 and 3 device
 // pixels per CSS pixel, on a phone and a desktop: at 1 the visitor loads what the page
 // made without --hidpi loads (within 5%), at 2 and 3 every preview loaded and the viewer's
-// image have at least 0.95 x their CSS width x min(DPR, 2) pixels.
+// image have at least 0.95 x their CSS width x min(DPR, 2) pixels; so do panoramas (16:9
+// to 10:1, cut from a 3:2 photograph) among ordinary photographs, as their rows allow.
 //
 //   node modern_hidpi.test.js GALERIE_CLI [TESTDATA_DIR]
 //
 // playwright-core comes from the build folder (NODE_PATH).
 
+const { execFileSync } = require('node:child_process');
 const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { frameSize } = require('./jpeg_segments');
-const { serveFolder, launchChromium } = require('./gallery_fixture');
+const { serveFolder, launchChromium, testDataDir } = require('./gallery_fixture');
 const { makeLargeGallery } = require('./large_gallery');
 
 const galerieCli = process.argv[2];
@@ -23,9 +25,25 @@ const count = 100;
 const made = {};
 let browser;
 
+// A 3:2 photograph (1152 x 768), its top cut to a band `height` pixels high by jpegtran.
+function band(height) {
+  const photo = path.join(testDataDir(), 'camera-be/canon_eos_rebel_t3i.jpg');
+  if (!height) return fs.readFileSync(photo);
+  return execFileSync('jpegtran', ['-crop', `1152x${height}+0+0`, photo]);
+}
+
+// 3:2, 2:1, upright, 4:3, 16:9, 3:2, 4:1, upright, 4:3 and about 10:1, in turn.
+function panoramaImages() {
+  const dataDir = testDataDir();
+  const upright = fs.readFileSync(path.join(dataDir, 'camera-le/sony_cybershot_3.jpg'));
+  const fourToThree = fs.readFileSync(path.join(dataDir, 'camera-le/fujifilm_finepix6800zoom.jpg'));
+  return [band(0), band(576), upright, fourToThree, band(648), band(0), band(288), upright, fourToThree, band(112)];
+}
+
 before(async () => {
-  for (const [name, args] of [['plain', []], ['sharp', ['--hidpi']]]) {
-    const gallery = makeLargeGallery(galerieCli, count, args);
+  for (const [name, args, images] of [['plain', []], ['sharp', ['--hidpi']],
+    ['panoramas', ['--hidpi'], panoramaImages()]]) {
+    const gallery = makeLargeGallery(galerieCli, count, args, images);
     const server = await serveFolder(gallery.galleryDir);
     made[name] = { ...gallery, server, url: `http://127.0.0.1:${server.address().port}/` };
   }
@@ -116,6 +134,71 @@ describe('on sharper screens', () => {
           assert.match(decodeURIComponent(seen.viewer.src), /\/obr\/001@2x\.jpg$/);
           assert.ok(seen.requested.includes('/obr/002@2x.jpg'), JSON.stringify(seen.requested));
           assert.ok(!seen.requested.includes('/obr/002.jpg'), 'the neighbour preloaded twice');
+        });
+    }
+  }
+});
+
+// The loaded previews of a page with their CSS boxes.
+async function previewBoxes(gallery, screen, dpr) {
+  const context = await browser.newContext({ ...screen.options, deviceScaleFactor: dpr });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(gallery.url, { waitUntil: 'networkidle' });
+  const previews = await page.$$eval('td img', (images) => images.filter((i) => i.complete && i.naturalWidth > 0)
+    .map((i) => {
+      const box = i.getBoundingClientRect();
+      return { src: i.currentSrc, top: Math.round(box.top + window.scrollY), width: box.width, height: box.height };
+    }));
+  await context.close();
+  return { previews, errors };
+}
+
+// A panorama's preview meets the bound wherever the grid's row leaves its neighbours of 3:2
+// and narrower meeting it, and is never coarser than they are: a row that the next, wider
+// photograph did not join stretches beyond what any of its previews holds.
+describe('panoramas on sharper screens', () => {
+  for (const screen of screens) {
+    for (const dpr of [2, 3]) {
+      test(`the ${screen.name} at ${dpr} device pixels per CSS pixel: panoramas as sharp as their neighbours`,
+        async (t) => {
+          const seen = await previewBoxes(made.panoramas, screen, dpr);
+          assert.deepEqual(seen.errors, []);
+          const wanted = Math.min(dpr, 2) * 0.95;
+          const rows = new Map();
+          for (const shown of seen.previews) {
+            assert.match(decodeURIComponent(shown.src), /@2x_nahled\.jpg$/, JSON.stringify(shown));
+            const pixels = pixelsOf(made.panoramas, shown.src);
+            const density = pixels.width / shown.width;
+            const item = { ...shown, pixels, density, panorama: pixels.width * 2 > pixels.height * 3 + 2 };
+            if (!rows.has(shown.top)) rows.set(shown.top, []);
+            rows.get(shown.top).push(item);
+          }
+          let sharp = 0;
+          let panoramas = 0;
+          let wide = 0;
+          let stretched = 0;
+          for (const row of rows.values()) {
+            const ordinary = row.filter((i) => !i.panorama).map((i) => i.density);
+            if (ordinary.some((d) => d < wanted)) stretched += 1;
+            for (const item of row.filter((i) => i.panorama)) {
+              const where = `${JSON.stringify(item)} in a row of ${ordinary.length} others`;
+              panoramas += 1;
+              if (item.pixels.width >= 3.9 * item.pixels.height) wide += 1;
+              if (item.density >= wanted) {
+                sharp += 1;
+                continue;
+              }
+              assert.ok(ordinary.length > 0, `${where}: ${item.density.toFixed(2)} pixels per CSS pixel`);
+              assert.ok(item.density >= 0.99 * Math.min(...ordinary), `${where}: coarser than its neighbours`);
+            }
+          }
+          t.diagnostic(`${sharp} of ${panoramas} panoramas with enough pixels; ` +
+            `${stretched} of ${rows.size} rows stretched beyond a 3:2 preview's pixels`);
+          // Most rows are not stretched: the bound itself holds for most panoramas.
+          assert.ok(sharp * 2 > panoramas, `${sharp} of ${panoramas} panoramas with enough pixels`);
+          assert.ok(wide >= 4, `${wide} previews of 4:1 or wider loaded`);
         });
     }
   }

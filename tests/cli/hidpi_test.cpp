@@ -3,6 +3,7 @@
 // --update adds them converting nothing else and removes them again; without the option
 // nothing changes.
 #include <algorithm>
+#include <cstring>
 #include <regex>
 
 #include "cli/option_checks.h"
@@ -23,15 +24,17 @@ struct Sizes {
 // The sizes the fit rules give the fixture's five made photographs (640 x 480, 480 x 640,
 // 500 x 500, 720 x 400, 300 x 450) under the default limits (120 and 800, doubled 240 and
 // 1600): the twice-sized images are rounded from the photograph, not doubled from the others.
+// The twice-sized preview of the one wider than 3:2 is as tall as a 3:2 one's (160), not
+// 240 x 133.
 const Sizes kEnlarged[] = {
     {{120, 90}, {800, 600}, {240, 180}, {1600, 1200}},  {{90, 120}, {600, 800}, {180, 240}, {1200, 1600}},
-    {{120, 120}, {800, 800}, {240, 240}, {1600, 1600}}, {{120, 67}, {800, 444}, {240, 133}, {1600, 889}},
+    {{120, 120}, {800, 800}, {240, 240}, {1600, 1600}}, {{120, 67}, {800, 444}, {288, 160}, {1600, 889}},
     {{80, 120}, {533, 800}, {160, 240}, {1067, 1600}},
 };
 // With --no-enlarge a photograph smaller than a limit keeps its own size, at both scales.
 const Sizes kNotEnlarged[] = {
     {{120, 90}, {640, 480}, {240, 180}, {640, 480}},  {{90, 120}, {480, 640}, {180, 240}, {480, 640}},
-    {{120, 120}, {500, 500}, {240, 240}, {500, 500}}, {{120, 67}, {720, 400}, {240, 133}, {720, 400}},
+    {{120, 120}, {500, 500}, {240, 240}, {500, 500}}, {{120, 67}, {720, 400}, {288, 160}, {720, 400}},
     {{80, 120}, {300, 450}, {160, 240}, {300, 450}},
 };
 
@@ -158,6 +161,39 @@ TEST_F(HiDpi, RecordsEachImageWithARecipeOfItsOwn) {
         ASSERT_TRUE(recipeOf.count(name)) << name;
         EXPECT_NE(recipeOf[name].find(part), std::string::npos) << name << ": " << recipeOf[name];
     }
+    // Every recipe's size is the size written, the wide photograph's twice-sized preview
+    // and the turned photograph's included: an update decides by the sizes the run makes.
+    const std::regex sizePart(R"("size":\[(\d+),(\d+)\])");
+    for (const auto& [name, recipe] : recipeOf) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(recipe, m, sizePart)) << name << ": " << recipe;
+        EXPECT_EQ(SizeOf(Out() + name), (TFrameSize{std::stoi(m[1]), std::stoi(m[2])})) << name;
+    }
+    EXPECT_NE(recipeOf["obr/004@2x_nahled.jpg"].find(R"("size":[288,160])"), std::string::npos);
+}
+
+// A gallery whose manifest recorded a wide photograph's twice-sized preview at the size the
+// fit rule gives (as galleries made before the wide rule have it): an update makes that one
+// image again and keeps every other.
+TEST_F(HiDpi, AnUpdateRemakesOnlyATwiceSizedPreviewRecordedAtAnotherSize) {
+    options = {"--theme", "modern", "--hidpi"};
+    ASSERT_EQ(Full().exitCode, 0);
+    auto manifest = ReadManifest(Out());
+    ASSERT_TRUE(manifest.has_value());
+    int changed = 0;
+    for (auto& record : manifest->outputs) {
+        const std::size_t at = record.recipe.find(R"("size":[288,160])");
+        if (at == std::string::npos) continue;
+        record.recipe.replace(at, std::strlen(R"("size":[288,160])"), R"("size":[240,133])");
+        ++changed;
+    }
+    ASSERT_EQ(changed, 1);
+    WriteManifest(Out(), *manifest);
+    DateBack(Out());
+    const TCliResult r = Update();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(WrittenAnewBelow(Out(), ".jpg"), std::vector<std::string>{"obr/004@2x_nahled.jpg"}) << r.out;
+    EXPECT_EQ(FilesBelow(Out()), FreshTree());
 }
 
 TEST_F(HiDpi, AnUpdateAddsTheTwiceSizedImagesOnlyAndRemovesThemAgain) {

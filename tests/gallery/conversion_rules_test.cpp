@@ -5,6 +5,7 @@
 
 #include "gallery/fit_size.h"
 #include "gallery/gallery.h"
+#include "resample/tap_list.h"
 
 namespace galerie {
 namespace {
@@ -57,6 +58,73 @@ TEST(FitTargetSize, WithoutEnlargingASmallPhotographKeepsItsSize) {
         EXPECT_EQ(t.Width, c.tw);
         EXPECT_EQ(t.Height, c.th);
     }
+}
+
+struct Preview2xCase {
+    const char* shape;
+    int w, h;
+    bool enlarge;
+    std::int64_t tw, th;
+};
+
+// The default preview limits doubled (240 x 240): up to 3:2 the fit rule's size; wider
+// ones as tall as a 3:2 preview (160) until twelve widths (2880) bound them.
+TEST(Preview2xTargetSize, AWidePhotographIsAsTallAsA3To2OneUpToTwelveWidths) {
+    const Preview2xCase cases[] = {
+        {"portrait 2:3", 2000, 3000, true, 160, 240},
+        {"square", 1000, 1000, true, 240, 240},
+        {"4:3", 1600, 1200, true, 240, 180},
+        {"3:2", 3000, 2000, true, 240, 160},
+        {"just wider than 3:2", 3001, 2000, true, 240, 160},  // 240.08 x 160
+        {"16:9", 1920, 1080, true, 284, 160},                 // 284.4; the fit rule gives 240 x 135
+        {"2:1", 4000, 2000, true, 320, 160},
+        {"4:1", 8000, 2000, true, 640, 160},
+        {"10:1", 10000, 1000, true, 1600, 160},
+        {"18:1", 18000, 1000, true, 2880, 160},   // exactly twelve widths
+        {"20:1", 20000, 1000, true, 2880, 144},   // twelve widths bound it
+        {"100:1", 100000, 1000, true, 2880, 29},  // 28.8
+        {"tiny 4:1 enlarged", 400, 100, true, 640, 160},
+        {"tiny 4:1", 400, 100, false, 400, 100},  // kept: 160 would enlarge it
+        {"tiny 4:1 smaller than the limit", 200, 50, false, 200, 50},
+        {"small 5:1", 1000, 200, false, 800, 160},  // shrunk, though less than to 240
+        {"small 2.5:1", 1000, 400, false, 400, 160},
+        {"tiny portrait", 60, 90, false, 60, 90},
+        {"3:2 not enlarged", 1800, 1200, false, 240, 160},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const TTargetSize t = Preview2xTargetSize(c.w, c.h, 240, 240, c.enlarge);
+        EXPECT_EQ(t.Width, c.tw);
+        EXPECT_EQ(t.Height, c.th);
+        // Never coarser than the fit rule.
+        const TTargetSize fitted = FitTargetSize(c.w, c.h, 240, 240, c.enlarge);
+        EXPECT_GE(t.Width, fitted.Width);
+        EXPECT_GE(t.Height, fitted.Height);
+    }
+}
+
+TEST(Preview2xTargetSize, FollowsTheWidthLimitAndTheResamplersLargestSide) {
+    // The height limit plays no part for a landscape, as in the fit rule.
+    EXPECT_EQ(Preview2xTargetSize(4000, 2000, 100, 600).Height, 400);
+    EXPECT_EQ(Preview2xTargetSize(4000, 2000, 100, 600).Width, 800);
+    // Twelve widths of an enormous limit are more than the resampler makes: its largest side.
+    const TTargetSize huge = Preview2xTargetSize(1000, 100, 2000000, 2000000);
+    EXPECT_EQ(huge.Width, kLargestMadeSide);
+    EXPECT_EQ(huge.Height, kLargestMadeSide / 10);
+    // Limits that make no image stay what the fit rule makes of them.
+    EXPECT_EQ(Preview2xTargetSize(640, 160, 0, 0).Width, 0);
+    EXPECT_EQ(Preview2xTargetSize(640, 160, -240, -240).Width, -240);
+}
+
+TEST(OutputTargetSize, OnlyTheTwiceSizedPreviewTakesTheWideRule) {
+    for (const TOutputKind kind : {TOutputKind::Preview, TOutputKind::Display, TOutputKind::Display2x}) {
+        const TTargetSize t = OutputTargetSize(kind, 4000, 1000, 1600, 1600, true);
+        EXPECT_EQ(t.Width, 1600);
+        EXPECT_EQ(t.Height, 400);
+    }
+    const TTargetSize t = OutputTargetSize(TOutputKind::Preview2x, 4000, 1000, 1600, 1600, true);
+    EXPECT_EQ(t.Width, 4267);  // 4266.67 x 1066.67
+    EXPECT_EQ(t.Height, 1067);
 }
 
 TEST(VisibilityFactor, IsTheFloatNearestToTenths) {
