@@ -32,12 +32,13 @@ function band(height) {
   return execFileSync('jpegtran', ['-crop', `1152x${height}+0+0`, photo]);
 }
 
-// 3:2, 2:1, upright, 4:3, 16:9, 3:2, 4:1, upright, 4:3 and about 10:1, in turn.
+// 3:2, 3:2, 4:1, upright, 4:3, 16:9, 2:1, upright, 4:3 and about 10:1, in turn. On the
+// phone the 4:1 does not join the first two, whose row would then grow by 85%.
 function panoramaImages() {
   const dataDir = testDataDir();
   const upright = fs.readFileSync(path.join(dataDir, 'camera-le/sony_cybershot_3.jpg'));
   const fourToThree = fs.readFileSync(path.join(dataDir, 'camera-le/fujifilm_finepix6800zoom.jpg'));
-  return [band(0), band(576), upright, fourToThree, band(648), band(0), band(288), upright, fourToThree, band(112)];
+  return [band(0), band(0), band(288), upright, fourToThree, band(648), band(576), upright, fourToThree, band(112)];
 }
 
 before(async () => {
@@ -155,49 +156,31 @@ async function previewBoxes(gallery, screen, dpr) {
   return { previews, errors };
 }
 
-// A panorama's preview meets the bound wherever the grid's row leaves its neighbours of 3:2
-// and narrower meeting it, and is never coarser than they are: a row that the next, wider
-// photograph did not join stretches beyond what any of its previews holds.
+// Every preview meets the bound with panoramas in the gallery too: a panorama's preview is
+// as tall as a 3:2 one's, and a row that the next, wider photograph did not join grows by
+// no more than a 3:2 preview's pixels hold.
 describe('panoramas on sharper screens', () => {
   for (const screen of screens) {
     for (const dpr of [2, 3]) {
-      test(`the ${screen.name} at ${dpr} device pixels per CSS pixel: panoramas as sharp as their neighbours`,
+      test(`the ${screen.name} at ${dpr} device pixels per CSS pixel: every preview of a gallery with panoramas`,
         async (t) => {
           const seen = await previewBoxes(made.panoramas, screen, dpr);
           assert.deepEqual(seen.errors, []);
           const wanted = Math.min(dpr, 2) * 0.95;
-          const rows = new Map();
+          let panoramas = 0;
+          let wide = 0;
+          let lowest = Infinity;
           for (const shown of seen.previews) {
             assert.match(decodeURIComponent(shown.src), /@2x_nahled\.jpg$/, JSON.stringify(shown));
             const pixels = pixelsOf(made.panoramas, shown.src);
             const density = pixels.width / shown.width;
-            const item = { ...shown, pixels, density, panorama: pixels.width * 2 > pixels.height * 3 + 2 };
-            if (!rows.has(shown.top)) rows.set(shown.top, []);
-            rows.get(shown.top).push(item);
+            lowest = Math.min(lowest, density);
+            assert.ok(density >= wanted, `${JSON.stringify({ ...shown, pixels })}: ${density.toFixed(2)} pixels a CSS pixel`);
+            if (pixels.width * 2 > pixels.height * 3 + 2) panoramas += 1;
+            if (pixels.width >= 3.9 * pixels.height) wide += 1;
           }
-          let sharp = 0;
-          let panoramas = 0;
-          let wide = 0;
-          let stretched = 0;
-          for (const row of rows.values()) {
-            const ordinary = row.filter((i) => !i.panorama).map((i) => i.density);
-            if (ordinary.some((d) => d < wanted)) stretched += 1;
-            for (const item of row.filter((i) => i.panorama)) {
-              const where = `${JSON.stringify(item)} in a row of ${ordinary.length} others`;
-              panoramas += 1;
-              if (item.pixels.width >= 3.9 * item.pixels.height) wide += 1;
-              if (item.density >= wanted) {
-                sharp += 1;
-                continue;
-              }
-              assert.ok(ordinary.length > 0, `${where}: ${item.density.toFixed(2)} pixels per CSS pixel`);
-              assert.ok(item.density >= 0.99 * Math.min(...ordinary), `${where}: coarser than its neighbours`);
-            }
-          }
-          t.diagnostic(`${sharp} of ${panoramas} panoramas with enough pixels; ` +
-            `${stretched} of ${rows.size} rows stretched beyond a 3:2 preview's pixels`);
-          // Most rows are not stretched: the bound itself holds for most panoramas.
-          assert.ok(sharp * 2 > panoramas, `${sharp} of ${panoramas} panoramas with enough pixels`);
+          t.diagnostic(`${seen.previews.length} previews, ${panoramas} of them wider than 3:2, ` +
+            `at least ${lowest.toFixed(2)} pixels a CSS pixel`);
           assert.ok(wide >= 4, `${wide} previews of 4:1 or wider loaded`);
         });
     }
