@@ -64,6 +64,10 @@ struct TOutputImage {
     // What the limits read are multiplied by.
     int scale;
     bool preview;  // made without the watermark, and shown in the page's grid
+
+    // The limits the image is made with: the setting read now, times scale.
+    std::int64_t HeightLimit(TGallerySettings& s) const { return std::int64_t{(s.*maxHeight)()} * scale; }
+    std::int64_t WidthLimit(TGallerySettings& s) const { return std::int64_t{(s.*maxWidth)()} * scale; }
 };
 
 // In the order of conversion: a photograph's preview is written before its display image,

@@ -76,8 +76,8 @@ void TGallery::ConvertPhotograph(int index, TPhotographOutputs& outputs) {
     // only the first two.
     const std::optional<TSizeLimits> displayAhead = hiDpi ? std::nullopt : DisplayLimitsAhead();
     for (const TOutputImage& output : OutputImagesFor(hiDpi)) {
-        const double heightLimit = static_cast<double>((settings_.*output.maxHeight)()) * output.scale;
-        const double widthLimit = static_cast<double>((settings_.*output.maxWidth)()) * output.scale;
+        const double heightLimit = static_cast<double>(output.HeightLimit(settings_));
+        const double widthLimit = static_cast<double>(output.WidthLimit(settings_));
         const std::string source = host_.SourceAt(index);  // read again for each image
         if (output.kind == TOutputKind::Preview) outputs.source = source;
         const std::string target = OutputPathStart() + stem + output.nameSuffix;
@@ -91,8 +91,8 @@ std::optional<TSizeLimits> TGallery::DisplayLimitsAhead() {
     if (!settings_.FixedDuringRun()) return std::nullopt;
     const TOutputImage& display = OutputImageOf(TOutputKind::Display);
     try {
-        return TSizeLimits{static_cast<double>((settings_.*display.maxHeight)()),
-                           static_cast<double>((settings_.*display.maxWidth)())};
+        return TSizeLimits{static_cast<double>(display.HeightLimit(settings_)),
+                           static_cast<double>(display.WidthLimit(settings_))};
     } catch (const std::exception&) {
         return std::nullopt;  // the error belongs to the display conversion's own reading
     }

@@ -189,9 +189,8 @@ std::unique_ptr<const TMatrixShaperRows> MakeRows(cmsToneCurve* const* input, co
     }
     for (auto& byPosition : tables.products)
         for (TLanes& lanes : byPosition) lanes[3] = 0;
-    const std::int32_t(*matrixRows)[3] = m;
-    tables.wide = TMatrixShaperWideRows::Make(
-        {&in, matrixRows, constant, {&(*outs)[0].bytes, &(*outs)[1].bytes, &(*outs)[2].bytes}});
+    tables.wide =
+        TMatrixShaperWideRows::Make({&in, m, constant, {&(*outs)[0].bytes, &(*outs)[1].bytes, &(*outs)[2].bytes}});
     return std::make_unique<const TMatrixShaperRows>(std::move(tables));
 }
 

@@ -2,8 +2,10 @@
 // position and the ending, when ImageStem and an output's ending give exactly that name.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace galerie {
 
@@ -12,6 +14,10 @@ struct TImageName {
     int position = 0;     // from 1
     std::string ending;   // the nameSuffix of one of kOutputImages
 };
+
+// How many digits `stem` ends with: the list position of an image name is the run of
+// digits just before its ending.
+std::size_t TrailingDigits(std::string_view stem);
 
 // Nothing for a name the program would not give an image (fewer than three digits, a
 // number ImageStem would write otherwise, another ending). Of a prefix that ends in

@@ -79,8 +79,8 @@ std::string OutputRecipe(TGallerySettings& s, TRunHost& host, TOutputKind kind,
                          const std::function<std::string(const std::string&)>& hashOf) {
     const TOutputImage& image = OutputImageOf(kind);
     const bool preview = image.preview;
-    const std::int64_t height = std::int64_t{(s.*image.maxHeight)()} * image.scale;
-    const std::int64_t width = std::int64_t{(s.*image.maxWidth)()} * image.scale;
+    const std::int64_t height = image.HeightLimit(s);
+    const std::int64_t width = image.WidthLimit(s);
     const bool rotate = s.RotateByExif();
     const bool enlarge = s.EnlargeSmallPhotographs();
     TJsonText recipe;

@@ -1,10 +1,10 @@
 #include "gallery/update/update_plan.h"
 
-#include <cctype>
 #include <filesystem>
 
 #include "gallery/gallery_defaults.h"
 #include "gallery/update/content_hash.h"
+#include "gallery/update/image_name.h"
 #include "gallery/update/left_temporaries.h"
 #include "platform/replace_file.h"
 
@@ -33,11 +33,7 @@ bool IsOutputImageName(const std::string& name) {
     for (const TOutputImage& image : kOutputImages) {
         const std::string ending(image.nameSuffix);
         if (file.size() <= ending.size() || !file.ends_with(ending)) continue;
-        const std::string stem = file.substr(0, file.size() - ending.size());
-        std::size_t digits = 0;
-        while (digits < stem.size() && std::isdigit(static_cast<unsigned char>(stem[stem.size() - 1 - digits])))
-            ++digits;
-        if (digits >= 3) return true;
+        if (TrailingDigits(std::string_view(file).substr(0, file.size() - ending.size())) >= 3) return true;
     }
     return false;
 }

@@ -490,8 +490,8 @@ private:
         for (std::size_t i : outputs) {
             const TWantedOutput& w = wanted_[i];
             const TOutputImage& image = OutputImageOf(w.kind);
-            const double height = static_cast<double>((settings_.*image.maxHeight)()) * image.scale;
-            const double width = static_cast<double>((settings_.*image.maxWidth)()) * image.scale;
+            const double height = static_cast<double>(image.HeightLimit(settings_));
+            const double width = static_cast<double>(image.WidthLimit(settings_));
             struct stat st {};
             if (w.name.empty() || !folder_.StatOf(w.name, st)) {
                 EnsureFolderOf(w.path);

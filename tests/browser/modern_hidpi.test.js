@@ -64,17 +64,27 @@ const screens = [
   { name: 'desktop 1280 x 800', options: { viewport: { width: 1280, height: 800 } } },
 ];
 
-// The gallery's page at a device pixel ratio, loaded with every preview it asks for, then
-// the viewer opened at the first photograph with its image loaded.
-async function visit(gallery, screen, dpr) {
-  gallery.server.requested.length = 0;
+// The gallery's page at a device pixel ratio, loaded with every preview it asks for: the
+// loaded previews with their CSS boxes, and the page's context still open.
+async function openPage(gallery, screen, dpr) {
   const context = await browser.newContext({ ...screen.options, deviceScaleFactor: dpr });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(gallery.url, { waitUntil: 'networkidle' });
   const previews = await page.$$eval('td img', (images) => images.filter((i) => i.complete && i.naturalWidth > 0)
-    .map((i) => ({ src: i.currentSrc, width: i.getBoundingClientRect().width })));
+    .map((i) => {
+      const box = i.getBoundingClientRect();
+      return { src: i.currentSrc, top: Math.round(box.top + window.scrollY), width: box.width, height: box.height };
+    }));
+  return { context, page, previews, errors };
+}
+
+// The page as openPage leaves it, then the viewer opened at the first photograph with its
+// image loaded.
+async function visit(gallery, screen, dpr) {
+  gallery.server.requested.length = 0;
+  const { context, page, previews, errors } = await openPage(gallery, screen, dpr);
   await page.locator('td a').first().click();
   await page.waitForFunction(() => {
     const img = document.querySelector('dialog[open] img');
@@ -142,16 +152,7 @@ describe('on sharper screens', () => {
 
 // The loaded previews of a page with their CSS boxes.
 async function previewBoxes(gallery, screen, dpr) {
-  const context = await browser.newContext({ ...screen.options, deviceScaleFactor: dpr });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(gallery.url, { waitUntil: 'networkidle' });
-  const previews = await page.$$eval('td img', (images) => images.filter((i) => i.complete && i.naturalWidth > 0)
-    .map((i) => {
-      const box = i.getBoundingClientRect();
-      return { src: i.currentSrc, top: Math.round(box.top + window.scrollY), width: box.width, height: box.height };
-    }));
+  const { context, previews, errors } = await openPage(gallery, screen, dpr);
   await context.close();
   return { previews, errors };
 }
